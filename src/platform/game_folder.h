@@ -1,0 +1,38 @@
+#pragma once
+// Turns the game's own file names ("\Data\題字.jpg", "data\012.jpg", "se\door.wav")
+// into real paths under the game folder.
+
+#include <QString>
+#include <filesystem>
+#include <optional>
+
+namespace tess {
+
+class GameFolder {
+public:
+    explicit GameFolder(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // The folder as the game writes it in front of its names, without a trailing
+    // separator (what MCI strings and wave paths are built from).
+    QString prefix() const;
+
+    // Resolves a name relative to the game folder. Backslashes and slashes separate
+    // components, each matched without regard to case, whether the file is stored with
+    // a UTF-8 or a raw CP932 name. A name that would leave the folder ("..", absolute)
+    // or that does not exist gives nothing.
+    std::optional<std::filesystem::path> find(const QString& relative) const;
+
+    // Like find(), but also accepts a full path that begins with prefix().
+    std::optional<std::filesystem::path> findFull(const QString& fullPath) const;
+
+    // Where a file directly in the game folder is written: the existing file whose name
+    // matches without regard to case, else a new file of exactly that name.
+    std::filesystem::path fileForWriting(const QString& name) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace tess
