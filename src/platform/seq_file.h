@@ -22,12 +22,18 @@ public:
     // The next line without its end. CR LF, a lone CR and a lone LF each end a line;
     // the last line needs no end. Call only when !atEnd().
     std::string_view readLine();
-    void rewind() { pos_ = 0; }
+    void rewind() {
+        pos_ = 0;
+        nextLf_ = 0;
+        lfKnown_ = false;
+    }
 
 private:
     explicit LineReader(std::string bytes) : data_(std::move(bytes)) {}
     std::string data_;
     size_t pos_ = 0;
+    size_t nextLf_ = 0;
+    bool lfKnown_ = false;
 };
 
 // Free-format input: blanks before a field are skipped; a field ends at a comma or a line
@@ -48,6 +54,9 @@ private:
     std::string data_;
     size_t pos_ = 0;
 };
+
+// The whole content of a file; nothing when it cannot be read.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 
 // Parses a whole number the way the game's conversions do: optional blanks around an
 // optional sign and decimal digits. Nothing when the text is not such a number.

@@ -1,0 +1,55 @@
+// How the form reads pictures and writes records in the game folder.
+#include "app/main_form.h"
+#include "platform/seq_file.h"
+#include "scenario/scenario_error.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace tess {
+
+QString MainForm::fullName(const QString& name) const {
+    return folder_.prefix() + QLatin1Char('\\') + name;
+}
+
+std::optional<QImage> MainForm::tryLoadPicture(const QString& name) const {
+    auto path = folder_.find(name);
+    if (!path) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QImage img;
+    if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+        return std::nullopt;
+    return img;
+}
+
+QImage MainForm::loadPicture(const QString& name) const {
+    QString shown = name;
+    if (shown.startsWith(QLatin1Char('\\'))) shown.remove(0, 1);
+    if (!folder_.find(name)) throw ScenarioError::fileNotFound(shown);
+    auto img = tryLoadPicture(name);
+    if (!img) throw ScenarioError::unreadable(shown);
+    return *img;
+}
+
+void MainForm::showPictureFile(const QString& name) {
+    // Outside the scenario a missing picture leaves the area as it was.
+    if (auto img = tryLoadPicture(name)) {
+        Picture1->setPicture(*img);
+        Picture1->refresh();
+    }
+}
+
+void MainForm::setButtonPictureFile(ImageButton* button, const QString& name) {
+    if (auto img = tryLoadPicture(name)) {
+        button->setPicture(*img);
+        button->refresh();
+    }
+}
+
+void MainForm::writeRecord(const QString& name, const std::string& bytes) {
+    if (!writeFileAtomically(folder_.fileForWriting(name), bytes)) throw ScenarioError::cannotWrite(name);
+}
+
+}  // namespace tess

@@ -1,0 +1,38 @@
+// The player: one window over a game folder, the executable's own folder unless another
+// is given as the one argument.
+#include "app/main_form.h"
+#include "platform/game_folder.h"
+#include "platform/quiet_media.h"
+#include "platform/tracing_media.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessaroon"));
+
+    std::filesystem::path root = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: %s [game-folder]\n", argv[0]);
+        return 2;
+    }
+    if (argc == 2) root = std::filesystem::absolute(argv[1]);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) {
+        std::fprintf(stderr, "%s: not a folder: %s\n", argv[0], root.c_str());
+        return 2;
+    }
+    root = std::filesystem::weakly_canonical(root, ec);
+
+    tess::GameFolder folder(root);
+    tess::QuietMedia device;
+    tess::TracingMedia media(device);
+    tess::MainForm form(folder, media);
+    form.show();
+    if (qEnvironmentVariableIsSet("TESSAROON_QUIT_AFTER_FIRST_PAINT"))
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    return app.exec();
+}

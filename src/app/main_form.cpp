@@ -1,0 +1,240 @@
+#include "app/main_form.h"
+
+#include "about/about_box.h"
+#include "app/design_art.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace tess {
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+
+void paintRedOnBlack(QWidget* w) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, kRed);
+    pal.setColor(QPalette::Text, kRed);
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::Base, Qt::black);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
+    : QMainWindow(parent), folder_(folder), media_(media) {
+    setWindowTitle(QStringLiteral("Tessaroon"));
+    setWindowIcon(art::windowIcon());
+    // A fixed dialog frame: a close box, no minimise or maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    buildControls();
+    buildMenus();
+    connectHandlers();
+    setFixedSize(662, 601 + menuBar()->sizeHint().height());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    Form_Load();
+}
+
+MainForm::~MainForm() {
+    if (frmAbout) delete frmAbout.data();
+}
+
+void MainForm::buildControls() {
+    Client = new QWidget(this);
+    Client->setFixedSize(662, 601);
+    setCentralWidget(Client);
+
+    // Created bottom first: a control created later lies above the ones before it.
+    const QFont text18 = art::gothicFont(24);
+    const QFont text2175 = art::gothicFont(29);
+    for (int i : {0, 1}) {
+        lblSel[i] = new ClickLabel(QStringLiteral("Label1"), Client);
+        lblSel[i]->setGeometry(16, i == 0 ? 504 : 552, 593, 41);
+        lblSel[i]->setFont(text2175);
+        lblSel[i]->setTextFormat(Qt::PlainText);
+        lblSel[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        paintRedOnBlack(lblSel[i]);
+        lblSel[i]->setCursor(art::choicePointer());
+    }
+    const QImage choiceIcon = art::buttonIcon(art::Glyph::Choice, QSize(32, 32));
+    for (int i : {0, 1}) {
+        imgSel[i] = new ImageButton(Client, QSize(32, 32));
+        imgSel[i]->move(632, i == 0 ? 504 : 552);
+        imgSel[i]->setPicture(choiceIcon);
+        imgSel[i]->setCursor(art::choicePointer());
+        imgSel[i]->hide();
+    }
+    Label1 = new QLabel(QString(3, QChar(0x3000)), Client);
+    Label1->setGeometry(8, 496, 645, 105);
+    Label1->setFont(text18);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    paintRedOnBlack(Label1);
+
+    auto makeButton = [this](QPoint at, QSize size, art::Glyph glyph) {
+        auto* b = new ImageButton(Client, size);
+        b->move(at);
+        b->setPicture(art::buttonIcon(glyph, size));
+        b->setShown(false);
+        return b;
+    };
+    imgAhead = makeButton({600, 552}, {32, 32}, art::Glyph::Advance);
+    imgAhead->setCursor(art::advancePointer());
+    CGGo = makeButton({368, 528}, {32, 32}, art::Glyph::Next);
+    CGBack = makeButton({240, 528}, {32, 32}, art::Glyph::Previous);
+    MusicPlay = makeButton({400, 528}, {32, 32}, art::Glyph::Play);
+    MusicGo = makeButton({448, 528}, {35, 32}, art::Glyph::Next);
+    MusicBack = makeButton({352, 528}, {35, 32}, art::Glyph::Previous);
+    MusicStop = makeButton({504, 528}, {35, 32}, art::Glyph::Stop);
+    SystemBack = makeButton({304, 528}, {32, 32}, art::Glyph::Back);
+
+    Label2 = new QLabel(QStringLiteral("1枚目"), Client);
+    Label2->setGeometry(88, 536, 89, 25);
+    Label2->setFont(text18);
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setAutoFillBackground(true);
+    Label2->hide();
+    Label2->setEnabled(false);
+
+    Picture1 = new PictureBox(Client);
+    Picture1->setGeometry(8, 8, 645, 483);
+    Picture1->image() = QImage(645 - 2 * PictureBox::kFrame, 483 - 2 * PictureBox::kFrame, QImage::Format_RGB32);
+    Picture1->image().fill(palette().color(QPalette::Window));
+
+    // The design pictures: the game's own file where the folder has it, else ours.
+    designMaster_ = tryLoadPicture(QStringLiteral("\\Data\\題名.jpg")).value_or(art::titlePicture());
+    designHatena_ = tryLoadPicture(QStringLiteral("\\Data\\hatena.bmp")).value_or(art::questionMarks());
+    Master[0] = designMaster_.convertToFormat(QImage::Format_RGB32);
+    Master[1] = Master[0];
+
+    auto makeTitleButton = [this](int y, const QString& file, const QString& caption) {
+        auto* b = new ImageButton(Picture1, QSize(211, 26));
+        b->move(304 + PictureBox::kFrame, y + PictureBox::kFrame);
+        b->setPicture(file.isEmpty() ? designHatena_ : tryLoadPicture(file).value_or(art::titleButton(caption)));
+        b->hide();
+        return b;
+    };
+    NewGameImage = makeTitleButton(256, QStringLiteral("\\Data\\NewGame.bmp"), QStringLiteral("はじめから"));
+    LoadGameImage = makeTitleButton(280, QStringLiteral("\\Data\\loadGame.bmp"), QStringLiteral("つづきから"));
+    CGImage = makeTitleButton(304, {}, {});
+    SceneImage = makeTitleButton(328, {}, {});
+    MusicImage = makeTitleButton(352, {}, {});
+    EndImage = makeTitleButton(400, QStringLiteral("\\Data\\End.bmp"), QStringLiteral("おわり"));
+    Shape1 = new ShapeRect(Picture1);
+    Shape1->setGeometry(PictureBox::kFrame, PictureBox::kFrame, 160, 120);
+    Shape1->hide();
+    AnimeImage = makeTitleButton(376, {}, {});
+    AnimeImage->setEnabled(false);
+
+    txtTell = new QPlainTextEdit(Client);
+    txtTell->setGeometry(32, 600, 537, 97);
+    txtTell->setFont(text18);
+    paintRedOnBlack(txtTell);
+    txtTell->hide();
+
+    Timer1.setTimerType(Qt::PreciseTimer);
+    Timer1.setInterval(50);
+    Timer2.setTimerType(Qt::PreciseTimer);
+    Timer2.setInterval(1000);
+    Timer3.setTimerType(Qt::PreciseTimer);
+    Timer3.setInterval(100);
+}
+
+void MainForm::buildMenus() {
+    QMenuBar* bar = menuBar();
+    SystemMenu = bar->addMenu(QStringLiteral("システム"));
+    NewGame = SystemMenu->addAction(QStringLiteral("ニューゲーム"));
+    SaveMenu = SystemMenu->addMenu(QStringLiteral("セーブ"));
+    LoadMenu = SystemMenu->addMenu(QStringLiteral("ロード"));
+    const QString digits = QStringLiteral("１２３４５６");
+    for (int n = 1; n <= 6; ++n) {
+        save[n] = SaveMenu->addAction(QStringLiteral("セーブ") + digits[n - 1]);
+        load[n] = LoadMenu->addAction(QStringLiteral("ロード") + digits[n - 1]);
+    }
+    EndMenu = SystemMenu->addAction(QStringLiteral("おわり"));
+
+    config = bar->addMenu(QStringLiteral("設定"));
+    auto pair = [this](const QString& title, QMenu*& menu, QAction*& on, QAction*& off) {
+        menu = config->addMenu(title);
+        on = menu->addAction(QStringLiteral("あり"));
+        off = menu->addAction(QStringLiteral("なし"));
+        on->setCheckable(true);
+        off->setCheckable(true);
+    };
+    pair(QStringLiteral("効果音"), SE, SEOn, SEOff);
+    pair(QStringLiteral("VOICE"), VoiceSys, VoiceOn, VoiceOff);
+    pair(QStringLiteral("BGM"), BgmSys, BgmOn, BgmOff);
+
+    VerData = bar->addAction(QStringLiteral("バージョン情報"));
+}
+
+void MainForm::connectHandlers() {
+    // Every event goes through here, so nothing is handled once the program has ended.
+    auto on = [this](auto* sender, auto signal, auto handler) {
+        connect(sender, signal, this, [this, handler] {
+            if (!Ended) (this->*handler)();
+        });
+    };
+    on(&Timer1, &QTimer::timeout, &MainForm::Timer1_Timer);
+    on(&Timer2, &QTimer::timeout, &MainForm::Timer2_Timer);
+    on(&Timer3, &QTimer::timeout, &MainForm::Timer3_Timer);
+
+    on(imgAhead, &ImageButton::clicked, &MainForm::imgAhead_Click);
+    on(NewGameImage, &ImageButton::clicked, &MainForm::NewGameImage_Click);
+    on(LoadGameImage, &ImageButton::clicked, &MainForm::LoadGameImage_Click);
+    on(CGImage, &ImageButton::clicked, &MainForm::CGImage_Click);
+    on(SceneImage, &ImageButton::clicked, &MainForm::SceneImage_Click);
+    on(MusicImage, &ImageButton::clicked, &MainForm::MusicImage_Click);
+    on(AnimeImage, &ImageButton::clicked, &MainForm::AnimeImage_Click);
+    on(EndImage, &ImageButton::clicked, &MainForm::EndImage_Click);
+    on(SystemBack, &ImageButton::clicked, &MainForm::SystemBack_Click);
+    for (int i : {0, 1}) {
+        connect(imgSel[i], &ImageButton::clicked, this, [this, i] {
+            if (!Ended) imgSel_Click(i);
+        });
+        connect(lblSel[i], &ClickLabel::clicked, this, [this, i] {
+            if (!Ended) lblSel_Click(i);
+        });
+    }
+
+    on(NewGame, &QAction::triggered, &MainForm::NewGame_Click);
+    on(EndMenu, &QAction::triggered, &MainForm::EndMenu_Click);
+    for (int n = 1; n <= 6; ++n) {
+        connect(save[n], &QAction::triggered, this, [this, n] {
+            if (!Ended) SaveSlot(n);
+        });
+        connect(load[n], &QAction::triggered, this, [this, n] {
+            if (!Ended) LoadSlot(n);
+        });
+    }
+    on(SEOn, &QAction::triggered, &MainForm::SEOn_Click);
+    on(SEOff, &QAction::triggered, &MainForm::SEOff_Click);
+    on(VoiceOn, &QAction::triggered, &MainForm::VoiceOn_Click);
+    on(VoiceOff, &QAction::triggered, &MainForm::VoiceOff_Click);
+    on(BgmOn, &QAction::triggered, &MainForm::BgmOn_Click);
+    on(BgmOff, &QAction::triggered, &MainForm::BgmOff_Click);
+    on(VerData, &QAction::triggered, &MainForm::VerData_Click);
+
+    media_.setMusicEndedHandler([this] {
+        if (!Ended) BgmLoopWatch();
+    });
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+    if (!Ended) Form_Unload();
+    event->accept();
+}
+
+}  // namespace tess

@@ -1,0 +1,198 @@
+#pragma once
+// The one main window of the game. Its members are the shared state (FormState) and the
+// controls under the names the game gives them; its member functions are the event
+// handlers and procedures, each defined in the folder of its subsystem.
+
+#include "app/form_state.h"
+#include "app/widgets.h"
+#include "platform/game_folder.h"
+#include "platform/media.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+
+namespace tess {
+
+class AboutBox;
+
+class MainForm : public QMainWindow, public FormState {
+    Q_OBJECT
+public:
+    // The window reads and writes the game in `folder` and speaks to the outside world
+    // through `media`. Form_Load runs before the constructor returns.
+    MainForm(const GameFolder& folder, Media& media, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // True once the program has ended (quit paths, scenario error): no handler runs after.
+    bool Ended = false;
+
+    // ---- controls (stacking order as laid out in main_form.cpp) ----
+    QWidget* Client = nullptr;  // the 662 x 601 client area below the menu bar
+    PictureBox* Picture1 = nullptr;
+    ImageButton* NewGameImage = nullptr;
+    ImageButton* LoadGameImage = nullptr;
+    ImageButton* CGImage = nullptr;
+    ImageButton* SceneImage = nullptr;
+    ImageButton* MusicImage = nullptr;
+    ImageButton* AnimeImage = nullptr;
+    ImageButton* EndImage = nullptr;
+    ShapeRect* Shape1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    std::array<ClickLabel*, 2> lblSel{};
+    std::array<ImageButton*, 2> imgSel{};
+    ImageButton* imgAhead = nullptr;
+    ImageButton* CGGo = nullptr;
+    ImageButton* CGBack = nullptr;
+    ImageButton* MusicPlay = nullptr;
+    ImageButton* MusicGo = nullptr;
+    ImageButton* MusicBack = nullptr;
+    ImageButton* MusicStop = nullptr;
+    ImageButton* SystemBack = nullptr;
+    QPlainTextEdit* txtTell = nullptr;
+    QString PageText;  // the text of txtTell exactly as the page read built it (CR LF kept)
+    std::array<QImage, 2> Master;   // off-screen picture buffers
+    std::array<QImage, 17> CGPic;   // thumbnail holders of the gallery
+    QTimer Timer1, Timer2, Timer3;
+
+    // ---- menus ----
+    QMenu* SystemMenu = nullptr;
+    QAction* NewGame = nullptr;
+    QMenu* SaveMenu = nullptr;
+    std::array<QAction*, 7> save{};  // 1..6
+    QMenu* LoadMenu = nullptr;
+    std::array<QAction*, 7> load{};  // 1..6
+    QAction* EndMenu = nullptr;
+    QMenu* config = nullptr;
+    QMenu* SE = nullptr;
+    QAction* SEOn = nullptr;
+    QAction* SEOff = nullptr;
+    QMenu* VoiceSys = nullptr;
+    QAction* VoiceOn = nullptr;
+    QAction* VoiceOff = nullptr;
+    QMenu* BgmSys = nullptr;
+    QAction* BgmOn = nullptr;
+    QAction* BgmOff = nullptr;
+    QAction* VerData = nullptr;
+    QPointer<AboutBox> frmAbout;
+
+    // ---- shell: start, quitting, about (app/) ----
+    void Form_Load();
+    void Form_Unload();
+    void EndMenu_Click();
+    void EndImage_Click();
+    void VerData_Click();
+
+    // ---- startup sequence, title screen and mode switch (app/) ----
+    void Timer2_Timer();
+    void StartTitleMusic();
+    void ModeSelect();
+
+    // ---- scenario (scenario/) ----
+    void imgAhead_Click();
+    void NewGame_Click();
+    void NewGameImage_Click();
+    void StartScenario();
+    void ScenarioFileError(const QString& description);
+    enum class After { Continue, Stop };
+    After RunCommand(const QString& command);
+    void ShowChoices();
+    void imgSel_Click(int Index);
+    void lblSel_Click(int Index);
+    bool JumpToLabel(const QString& target);
+
+    // ---- pictures (pictures/) ----
+    void CGLoad(const QString& text);
+    void ReadCGRecord();
+    void WriteCGRecord();
+    void EffectA(const QString& text);
+    void EffectB(const QString& text);
+    void EffectC(const QString& text);
+    void Timer1_Timer();
+
+    // ---- sound (sound/) ----
+    QString MciSend(const QString& command);
+    void SoundBGM(const QString& name);
+    void SoundBGMLoop(const QString& name);
+    void StopMusic();
+    void StopAllSound();
+    void BgmLoopWatch();
+    void StopWave();
+    void SoundSE(const QString& name);
+    void SoundSELoop(const QString& name);
+    void AVILoad(const QString& name);
+    void Timer3_Timer();
+    void SEOn_Click();
+    void SEOff_Click();
+    void VoiceOn_Click();
+    void VoiceOff_Click();
+    void BgmOn_Click();
+    void BgmOff_Click();
+    void ShowSettingChecks();
+    void ReadSettings();
+    void WriteSettings();
+
+    // ---- saves and progress (saves/) ----
+    void SaveDeal(const QString& text);
+    void SaveSlot(int N);
+    void LoadSlot(int N);
+    void LoadPart();
+    void LoadGameImage_Click();
+    void Finish(const QString& text);
+    void ReadEndRecord();
+    void WriteEndRecord();
+
+    // ---- extras (extras/) ----
+    void CGImage_Click();
+    void SceneImage_Click();
+    void MusicImage_Click();
+    void AnimeImage_Click();
+    void SystemBack_Click();
+    bool Check(const QString& number);  // true when it has ended the replay
+
+    const GameFolder& folder() const { return folder_; }
+    Media& media() { return media_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void connectHandlers();
+
+    // One page read with its continuations, run as a loop. `appendOnly` is the story
+    // start's variant: the page text is not cleared and the window's visibility is left.
+    void readPages(bool appendOnly);
+    // Runs a scenario reader with the error path armed; only the outermost reader
+    // reports, as one armed handler would.
+    void asReader(const std::function<void()>& body);
+    int readerDepth_ = 0;
+
+    // Reading the game's files.
+    std::optional<QImage> tryLoadPicture(const QString& name) const;  // nothing when missing
+    QImage loadPicture(const QString& name) const;                    // throws ScenarioError
+    void showPictureFile(const QString& name);                        // missing: area unchanged
+    void setButtonPictureFile(ImageButton* button, const QString& name);
+    void writeRecord(const QString& name, const std::string& bytes);  // throws ScenarioError
+    QString fullName(const QString& name) const;  // folder prefix + "\" + name
+
+    const GameFolder& folder_;
+    Media& media_;
+
+    // Design pictures stored with the window.
+    QImage designMaster_;
+    QImage designHatena_;
+};
+
+}  // namespace tess

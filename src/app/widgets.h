@@ -1,0 +1,100 @@
+#pragma once
+// The few control kinds the main window is made of, with the looks and behaviour the
+// game expects of them: a framed picture area with a persistent image, image buttons,
+// clickable labels and an outline rectangle.
+
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+
+namespace tess {
+
+// A picture area: it shows a persistent image that drawing goes into; assigning a
+// picture replaces that image and sizes the area to the picture plus a 2-pixel frame.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent);
+
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return picture_; }
+    // The persistent image: copies and fills go here; refresh() shows them.
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+    void refresh() { repaint(); }
+    // Wipes what has been drawn, back to the assigned picture.
+    void clearDrawing();
+
+    static constexpr int kFrame = 2;
+
+signals:
+    void clicked();
+    void mouseMoved(double x, double y);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+
+private:
+    QImage picture_;
+    QImage image_;
+    bool pressed_ = false;
+};
+
+// An image button: shows its picture at its own size and reports clicks.
+class ImageButton : public QWidget {
+    Q_OBJECT
+public:
+    ImageButton(QWidget* parent, QSize size);
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return picture_; }
+    void refresh() { repaint(); }
+    // Shown and enabled, or hidden and disabled.
+    void setShown(bool on) {
+        setVisible(on);
+        setEnabled(on);
+    }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    QImage picture_;
+    bool pressed_ = false;
+};
+
+// A label that reports clicks (the choice captions).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A one-pixel outline rectangle, transparent inside and to the mouse.
+class ShapeRect : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShapeRect(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+}  // namespace tess

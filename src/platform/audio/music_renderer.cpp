@@ -1,0 +1,250 @@
+#include "platform/audio/music_renderer.h"
+
+#include "platform/audio/audio_format.h"
+#include "platform/audio/midi_file.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+
+namespace tess::audio {
+
+namespace {
+
+// Notes die away and the reverb rings on for a while after the last voice; render that
+// much before going quiet.
+constexpr int kTailFrames = kSampleRate / 2;
+
+void quietFluidLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Missing presets and similar remarks are normal for game MIDI files.
+        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    });
+}
+
+}  // namespace
+
+struct MusicRenderer::Engine {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+
+    // the piece open on the device and where its play stands
+    std::shared_ptr<const std::vector<std::uint8_t>> piece;
+    std::uint64_t playGeneration = 0;
+    bool paused = false;  // stopped in the middle, resumable
+    bool ended = false;   // reached its end (or could not be played)
+    int quietFrames = kTailFrames;
+
+    Engine(const std::optional<std::filesystem::path>& soundFont, double gain, bool* fontLoaded) {
+        settings = new_fluid_settings();
+        fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
+        fluid_settings_setnum(settings, "synth.gain", gain);
+        // Loads only the samples of the instruments a piece selects: FluidR3 takes about
+        // 50 MB this way instead of 170 MB. The loading happens inside rendering, which
+        // is why the music is rendered ahead of the device.
+        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+        fluid_settings_setint(settings, "synth.lock-memory", 0);
+        // The player advances with the samples we render, not with a clock of its own.
+        fluid_settings_setstr(settings, "player.timing-source", "sample");
+        // A reset at the end of a piece would cut off its last notes.
+        fluid_settings_setint(settings, "player.reset-synth", 0);
+        synth = new_fluid_synth(settings);
+        *fontLoaded = synth && soundFont && fluid_synth_sfload(synth, soundFont->string().c_str(), 1) != FLUID_FAILED;
+    }
+    ~Engine() {
+        if (player) delete_fluid_player(player);
+        if (synth) delete_fluid_synth(synth);
+        if (settings) delete_fluid_settings(settings);
+    }
+
+    void releaseNotes() {
+        for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth, channel, 64, 0);
+        fluid_synth_all_notes_off(synth, -1);
+    }
+
+    void dropPlayer() {
+        if (player) delete_fluid_player(player);
+        player = nullptr;
+    }
+
+    void startFromTheBeginning() {
+        dropPlayer();
+        paused = false;
+        ended = false;
+        player = new_fluid_player(synth);
+        if (!player || fluid_player_add_mem(player, piece->data(), piece->size()) != FLUID_OK ||
+            fluid_player_play(player) != FLUID_OK) {
+            ended = true;
+        }
+    }
+
+    bool playing() const { return player && !paused && !ended; }
+};
+
+MusicRenderer::MusicRenderer(Config config) : config_(std::move(config)) {
+    quietFluidLog();
+    loader_ = std::thread([this] {
+        bool fontLoaded = false;
+        auto engine = std::make_unique<Engine>(config_.soundFont, config_.gain, &fontLoaded);
+        if (!engine->synth) engine.reset();
+        hasSoundFont_ = fontLoaded;
+        {
+            std::lock_guard lock(mutex_);
+            builtEngine_ = std::move(engine);
+            ready_ = true;
+        }
+        readyCv_.notify_all();
+        if (config_.wake) config_.wake();
+    });
+}
+
+MusicRenderer::~MusicRenderer() {
+    if (loader_.joinable()) loader_.join();
+}
+
+void MusicRenderer::waitUntilReady() {
+    std::unique_lock lock(mutex_);
+    readyCv_.wait(lock, [this] { return ready_; });
+}
+
+// --- user-interface side ---
+
+void MusicRenderer::queue(Command command) {
+    {
+        std::lock_guard lock(mutex_);
+        commands_.push_back(std::move(command));
+    }
+    if (config_.wake) config_.wake();
+}
+
+bool MusicRenderer::open(const std::filesystem::path& file) {
+    auto bytes = readMidiFile(file);
+    if (!bytes) return false;
+    state_ = State::Stopped;
+    queue({Command::Kind::Open, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), false, ++generation_});
+    return true;
+}
+
+void MusicRenderer::play(bool fromStart) {
+    if (state_ == State::Closed) return;
+    state_ = State::Playing;
+    queue({Command::Kind::Play, nullptr, fromStart, ++generation_});
+}
+
+void MusicRenderer::stop() {
+    if (state_ == State::Closed) return;
+    state_ = State::Stopped;
+    queue({Command::Kind::Stop, nullptr, false, ++generation_});
+}
+
+void MusicRenderer::close() {
+    if (state_ == State::Closed) return;
+    state_ = State::Closed;
+    queue({Command::Kind::Close, nullptr, false, ++generation_});
+}
+
+bool MusicRenderer::playing() const {
+    return state_ == State::Playing && endedGeneration_.load() != generation_;
+}
+
+bool MusicRenderer::isCurrentEnd(std::uint64_t generation) const {
+    return state_ == State::Playing && generation == generation_ && endedGeneration_.load() == generation;
+}
+
+// --- rendering side ---
+
+void MusicRenderer::applyCommands() {
+    std::deque<Command> commands;
+    {
+        std::lock_guard lock(mutex_);
+        if (!engine_ && builtEngine_) engine_ = std::move(builtEngine_);
+        // Until the synthesizer exists the commands wait; they are cheap to apply later.
+        if (!engine_) return;
+        commands.swap(commands_);
+    }
+    for (const Command& command : commands) apply(command);
+}
+
+void MusicRenderer::apply(const Command& command) {
+    Engine& e = *engine_;
+    switch (command.kind) {
+    case Command::Kind::Open:
+        if (e.playing()) e.releaseNotes();
+        e.dropPlayer();
+        e.piece = command.data;
+        e.paused = false;
+        e.ended = false;
+        break;
+    case Command::Kind::Play:
+        if (!e.piece) break;
+        e.playGeneration = command.generation;
+        if (command.fromStart) {
+            if (e.playing()) e.releaseNotes();
+            e.startFromTheBeginning();
+        } else if (e.player && e.paused) {
+            e.paused = false;
+            fluid_player_play(e.player);
+        } else if (!e.playing()) {
+            // Never played, or played to its end: a play from "here" starts it over.
+            e.startFromTheBeginning();
+        }
+        break;
+    case Command::Kind::Stop:
+        if (e.playing()) {
+            fluid_player_stop(e.player);
+            e.releaseNotes();
+            e.paused = true;
+        }
+        break;
+    case Command::Kind::Close:
+        if (e.playing()) e.releaseNotes();
+        e.dropPlayer();
+        e.piece.reset();
+        e.paused = false;
+        e.ended = false;
+        break;
+    }
+}
+
+void MusicRenderer::checkEnd() {
+    Engine& e = *engine_;
+    if (!e.playing()) return;
+    const int total = fluid_player_get_total_ticks(e.player);
+    const bool done = fluid_player_get_status(e.player) == FLUID_PLAYER_DONE;
+    if (done || (total > 0 && fluid_player_get_current_tick(e.player) >= total)) {
+        e.ended = true;
+        endedGeneration_.store(e.playGeneration);
+        if (config_.ended) config_.ended(e.playGeneration);
+    }
+}
+
+MusicRenderer::Demand MusicRenderer::demand() {
+    applyCommands();
+    if (!engine_) return Demand::Idle;
+    const Engine& e = *engine_;
+    if (e.playing()) return Demand::Render;
+    const bool sounding = e.quietFrames < kTailFrames;
+    if (!sounding) return Demand::Idle;
+    return e.ended && e.player ? Demand::Hold : Demand::Render;
+}
+
+void MusicRenderer::render(float* out, int frames) {
+    applyCommands();
+    if (!engine_) {
+        std::fill(out, out + frames * kChannels, 0.0f);
+        return;
+    }
+    Engine& e = *engine_;
+    for (int done = 0; done < frames;) {
+        const int n = std::min(kSynthBlockFrames, frames - done);
+        fluid_synth_write_float(e.synth, n, out, done * kChannels, kChannels, out, done * kChannels + 1, kChannels);
+        done += n;
+        checkEnd();
+    }
+    if (fluid_synth_get_active_voice_count(e.synth) > 0) e.quietFrames = 0;
+    else e.quietFrames = std::min(kTailFrames, e.quietFrames + frames);
+}
+
+}  // namespace tess::audio

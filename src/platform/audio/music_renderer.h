@@ -1,0 +1,109 @@
+#pragma once
+// The MIDI device: a FluidSynth synthesizer and its file player, rendered by whoever
+// pulls it (the render-ahead thread of the audio output, or a test directly).
+//
+// Two sides. The user-interface side (the MidiPlayer calls and isCurrentEnd) never
+// waits for the synthesizer: it queues commands and answers from its own state. The
+// rendering side (demand, render) applies the queued commands between blocks, renders,
+// and notices the end of a piece from the player's tick position, which is reached
+// exactly at the last event (the player's own "done" comes seconds later).
+//
+// The synthesizer and its SoundFont are built on a background thread so the window
+// does not wait for them; commands that arrive meanwhile wait in the queue and a piece
+// played meanwhile counts as playing.
+
+#include "platform/audio/mci_interpreter.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace tess::audio {
+
+class MusicRenderer : public MidiPlayer {
+public:
+    struct Config {
+        std::optional<std::filesystem::path> soundFont;  // nothing: silent music
+        double gain = 0.5;
+        // Called from any thread when the rendering side has new work (a command, the
+        // synthesizer becoming ready).
+        std::function<void()> wake;
+        // Called on the rendering thread, once, when a piece played under `generation`
+        // reaches its end.
+        std::function<void(std::uint64_t generation)> ended;
+    };
+
+    explicit MusicRenderer(Config config);
+    ~MusicRenderer() override;
+
+    // Blocks until the synthesizer is built and its SoundFont loaded (tests, benchmarks).
+    void waitUntilReady();
+    // After waitUntilReady(): whether a SoundFont was found and loaded.
+    bool hasSoundFont() const { return hasSoundFont_.load(); }
+
+    // --- user-interface side ---
+    bool open(const std::filesystem::path& file) override;
+    void play(bool fromStart) override;
+    void stop() override;
+    void close() override;
+    bool playing() const override;
+    // True when `generation` is the current piece's play and that play has ended: an
+    // end notification that has become stale (stopped, closed, replaced, restarted)
+    // gives false.
+    bool isCurrentEnd(std::uint64_t generation) const;
+
+    // --- rendering side ---
+    enum class Demand {
+        Idle,    // nothing sounds: no need to render at all
+        Render,  // a piece plays or notes die away
+        Hold,    // a piece has just ended: render only what the device needs, so that a
+                 // restart requested in answer to the end follows it without a gap
+    };
+    Demand demand();
+    // Writes `frames` interleaved stereo frames.
+    void render(float* out, int frames);
+
+private:
+    struct Engine;
+    struct Command {
+        enum class Kind { Open, Play, Stop, Close } kind;
+        std::shared_ptr<const std::vector<std::uint8_t>> data;
+        bool fromStart = false;
+        std::uint64_t generation = 0;
+    };
+    enum class State { Closed, Stopped, Playing };
+
+    void queue(Command command);
+    void applyCommands();
+    void apply(const Command& command);
+    void checkEnd();
+
+    Config config_;
+
+    // user-interface side
+    std::uint64_t generation_ = 0;
+    State state_ = State::Closed;
+
+    // shared
+    std::atomic<std::uint64_t> endedGeneration_{0};
+    std::atomic<bool> hasSoundFont_{false};
+    std::mutex mutex_;
+    std::condition_variable readyCv_;
+    std::deque<Command> commands_;
+    std::unique_ptr<Engine> builtEngine_;  // handed from the loader to the rendering side
+    bool ready_ = false;
+    std::thread loader_;
+
+    // rendering side
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace tess::audio

@@ -1,0 +1,70 @@
+#include "platform/audio/sound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace tess::audio {
+
+std::shared_ptr<const Sound> decodeWave(const std::filesystem::path& file) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return nullptr;
+
+    // SDL_ConvertAudio rather than an SDL_AudioStream: the stream keeps back the last
+    // frames of a resampled sound even when flushed.
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, kSampleRate);
+    if (built < 0) {
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    cvt.len = int(length) - int(length) % frameBytes;
+    std::vector<Uint8> buffer(std::size_t(cvt.len) * std::size_t(cvt.len_mult) + 64);
+    std::memcpy(buffer.data(), data, std::size_t(cvt.len));
+    SDL_FreeWAV(data);
+    cvt.buf = buffer.data();
+    int converted = cvt.len;
+    if (built > 0) {
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        converted = cvt.len_cvt;
+    }
+
+    auto sound = std::make_shared<Sound>();
+    sound->samples.resize(std::size_t(converted) / sizeof(float) / kChannels * kChannels);
+    std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(float));
+    return sound;
+}
+
+std::shared_ptr<const Sound> makeAlertSound() {
+    // Two short sine partials a fifth apart, the upper one entering a little later, each
+    // with a quick attack and an exponential decay: audible but not harsh.
+    constexpr double seconds = 0.15;
+    const int frames = int(seconds * kSampleRate);
+    auto sound = std::make_shared<Sound>();
+    sound->samples.resize(std::size_t(frames) * kChannels);
+    const double pi2 = 2 * std::numbers::pi;
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / kSampleRate;
+        const double attack = std::min(1.0, t / 0.004);
+        const double fadeOut = std::min(1.0, (seconds - t) / 0.01);
+        double v = 0.30 * std::sin(pi2 * 880.0 * t) * std::exp(-t / 0.05);
+        if (t > 0.04) {
+            const double u = t - 0.04;
+            v += 0.22 * std::sin(pi2 * 1318.5 * u) * std::min(1.0, u / 0.004) * std::exp(-u / 0.045);
+        }
+        const float s = float(v * attack * fadeOut);
+        sound->samples[std::size_t(i) * 2] = s;
+        sound->samples[std::size_t(i) * 2 + 1] = s;
+    }
+    return sound;
+}
+
+}  // namespace tess::audio

@@ -1,0 +1,24 @@
+#pragma once
+// A sound held whole in memory in the mixing format.
+
+#include "platform/audio/audio_format.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace tess::audio {
+
+struct Sound {
+    std::vector<float> samples;  // interleaved stereo at kSampleRate
+    int frames() const { return int(samples.size() / kChannels); }
+};
+
+// Decodes a RIFF WAVE file (8/16-bit PCM, IMA or MS ADPCM, ...) and converts it to the
+// mixing format. Nothing when the file cannot be read or is not a playable wave.
+std::shared_ptr<const Sound> decodeWave(const std::filesystem::path& file);
+
+// The short alert sound of the player: a soft two-tone chime of about 150 ms.
+std::shared_ptr<const Sound> makeAlertSound();
+
+}  // namespace tess::audio

@@ -1,0 +1,96 @@
+#include "platform/game_folder.h"
+
+#include "platform/cp932.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QStringList>
+
+namespace tess {
+namespace fs = std::filesystem;
+
+namespace {
+
+// How a name stored on disk reads as text: archives unpacked on Linux keep either
+// UTF-8 names or the original CP932 bytes.
+QString decodeStoredName(const std::string& bytes) {
+    if (isValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return decodeCp932(bytes);
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool pathExists(const fs::path& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+// The entry of `dir` that matches `component`, trying the exact UTF-8 spelling first.
+std::optional<fs::path> findEntry(const fs::path& dir, const QString& component) {
+    const QByteArray utf8 = component.toUtf8();
+    fs::path direct = dir / std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+    if (pathExists(direct)) return direct;
+
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return std::nullopt;
+    std::optional<fs::path> found;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (sameName(decodeStoredName(name), component)) {
+            found = dir / name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+}  // namespace
+
+GameFolder::GameFolder(fs::path root) : root_(std::move(root)) {}
+
+QString GameFolder::prefix() const {
+    std::string s = root_.native();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return decodeStoredName(s);
+}
+
+std::optional<fs::path> GameFolder::find(const QString& relative) const {
+    QString name = relative;
+    name.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    // A drive letter or a leading separator pair would point outside the folder.
+    if (name.size() >= 2 && name[1] == QLatin1Char(':')) return std::nullopt;
+    if (name.startsWith(QLatin1String("\\\\"))) return std::nullopt;
+
+    fs::path current = root_;
+    bool any = false;
+    for (const QString& component : name.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        if (component == QLatin1String(".")) continue;
+        if (component == QLatin1String("..")) return std::nullopt;
+        auto next = findEntry(current, component);
+        if (!next) return std::nullopt;
+        current = *next;
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return current;
+}
+
+std::optional<fs::path> GameFolder::findFull(const QString& fullPath) const {
+    const QString pre = prefix();
+    if (!fullPath.startsWith(pre)) return std::nullopt;
+    const QString rest = fullPath.mid(pre.size());
+    // The folder must end exactly where the name begins.
+    if (!rest.startsWith(QLatin1Char('\\')) && !rest.startsWith(QLatin1Char('/'))) return std::nullopt;
+    return find(rest);
+}
+
+fs::path GameFolder::fileForWriting(const QString& name) const {
+    if (auto existing = findEntry(root_, name)) return *existing;
+    const QByteArray utf8 = name.toUtf8();
+    return root_ / std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+}  // namespace tess

@@ -1,0 +1,171 @@
+#include "platform/seq_file.h"
+
+#include "platform/trace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace tess {
+namespace fs = std::filesystem;
+
+std::optional<std::string> readFileBytes(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+// ---- LineReader ----
+
+std::optional<LineReader> LineReader::open(const fs::path& path) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return LineReader(std::move(*bytes));
+}
+
+LineReader LineReader::fromBytes(std::string bytes) { return LineReader(std::move(bytes)); }
+
+std::string_view LineReader::readLine() {
+    const size_t start = pos_;
+    const char* base = data_.data();
+    const size_t n = data_.size();
+    // The next LF is remembered between calls, so a file whose lines end in CR alone
+    // is still read in one pass.
+    if (!lfKnown_ || nextLf_ < start) {
+        const void* lf = std::memchr(base + start, '\n', n - start);
+        nextLf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : n;
+        lfKnown_ = true;
+    }
+    const void* cr = std::memchr(base + start, '\r', nextLf_ - start);
+    const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : nextLf_;
+    std::string_view line(base + start, end - start);
+    pos_ = end;
+    if (pos_ < n) {
+        if (data_[pos_] == '\r' && pos_ + 1 < n && data_[pos_ + 1] == '\n') pos_ += 2;
+        else pos_ += 1;
+    }
+    return line;
+}
+
+// ---- FreeFormatReader ----
+
+std::optional<FreeFormatReader> FreeFormatReader::open(const fs::path& path) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return FreeFormatReader(std::move(*bytes));
+}
+
+bool FreeFormatReader::atEnd() const {
+    size_t p = pos_;
+    while (p < data_.size() && (isBlank(data_[p]) || isLineEnd(data_[p]))) ++p;
+    return p >= data_.size();
+}
+
+void FreeFormatReader::skipDelimiterAfterField() {
+    while (pos_ < data_.size() && isBlank(data_[pos_])) ++pos_;
+    if (pos_ >= data_.size()) return;
+    if (data_[pos_] == ',') {
+        ++pos_;
+    } else if (data_[pos_] == '\r') {
+        ++pos_;
+        if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    } else if (data_[pos_] == '\n') {
+        ++pos_;
+    }
+}
+
+std::optional<std::string> FreeFormatReader::readField() {
+    if (atEnd()) return std::nullopt;
+    while (isBlank(data_[pos_]) || isLineEnd(data_[pos_])) ++pos_;
+    std::string field;
+    if (data_[pos_] == '"') {
+        ++pos_;
+        while (pos_ < data_.size() && data_[pos_] != '"') field.push_back(data_[pos_++]);
+        if (pos_ < data_.size()) ++pos_;  // the closing quote
+    } else {
+        while (pos_ < data_.size() && data_[pos_] != ',' && !isLineEnd(data_[pos_])) field.push_back(data_[pos_++]);
+        while (!field.empty() && isBlank(field.back())) field.pop_back();
+    }
+    skipDelimiterAfterField();
+    return field;
+}
+
+std::optional<long long> FreeFormatReader::readNumber() {
+    if (atEnd()) return std::nullopt;
+    while (isBlank(data_[pos_]) || isLineEnd(data_[pos_])) ++pos_;
+    std::string field;
+    if (data_[pos_] == '"') return parseWholeNumber(*readField());
+    while (pos_ < data_.size() && data_[pos_] != ',' && !isBlank(data_[pos_]) && !isLineEnd(data_[pos_]))
+        field.push_back(data_[pos_++]);
+    skipDelimiterAfterField();
+    return parseWholeNumber(field);
+}
+
+// ---- numbers ----
+
+std::optional<long long> parseWholeNumber(std::string_view text) {
+    size_t i = 0, n = text.size();
+    while (i < n && isBlank(text[i])) ++i;
+    while (n > i && isBlank(text[n - 1])) --n;
+    if (i >= n) return std::nullopt;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= n) return std::nullopt;
+    long long value = 0;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        if (value > (1LL << 40)) return std::nullopt;  // far beyond any value the game stores
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::string printForm(long long value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    return (value < 0 ? "-" : " ") + digits + " ";
+}
+
+// ---- atomic rewrite ----
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
+    traceLine(QStringLiteral("write ") + QString::fromStdString(path.filename().string()));
+    std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).native();
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w <= 0) ok = false;
+        else done += static_cast<size_t>(w);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    // Records are ordinary files a player may copy around: plain read/write permissions.
+    if (ok) ::fchmod(fd, 0644);
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tmpl.c_str());
+    return ok;
+}
+
+}  // namespace tess

@@ -1,0 +1,27 @@
+#pragma once
+// Passes every request on to the real media and, when TESSAROON_TRACE is set, writes it
+// as one line of the trace first.
+
+#include "platform/media.h"
+
+namespace tess {
+
+class TracingMedia : public Media {
+public:
+    explicit TracingMedia(Media& inner) : inner_(inner) {}
+
+    QString mciSend(const QString& command) override;
+    void wave(const std::optional<QString>& path, int flags) override;
+    void movieCommand(const QString& word) override;
+    void movieSet(const QString& property, const QString& value) override;
+    int movieMode() override;
+    void setMusicEndedHandler(std::function<void()> handler) override;
+    void messageBox(const QString& title, const QString& text) override;
+    void beep() override;
+    void endProgram() override;
+
+private:
+    Media& inner_;
+};
+
+}  // namespace tess

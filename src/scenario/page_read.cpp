@@ -1,0 +1,101 @@
+// The scenario file and its page-by-page reading.
+#include "app/main_form.h"
+#include "platform/cp932.h"
+#include "scenario/scenario_error.h"
+
+namespace tess {
+
+void MainForm::asReader(const std::function<void()>& body) {
+    ++readerDepth_;
+    try {
+        body();
+    } catch (const ScenarioError& e) {
+        --readerDepth_;
+        if (readerDepth_ > 0) throw;  // the outermost armed reader reports it
+        ScenarioFileError(e.description());
+        return;
+    }
+    --readerDepth_;
+}
+
+void MainForm::imgAhead_Click() {
+    asReader([this] { readPages(false); });
+}
+
+void MainForm::readPages(bool appendOnly) {
+    // "Continue" reads the next page; it is a loop here rather than a nested call, so a
+    // long run of continuing commands costs no stack.
+    for (;;) {
+        if (!appendOnly && !PageText.isEmpty()) {
+            PageText.clear();
+            txtTell->clear();
+        }
+        std::optional<QString> command;
+        bool pageChanged = false;
+        while (ScenarioFile && !ScenarioFile->atEnd()) {
+            const std::string_view raw = ScenarioFile->readLine();
+            if (!raw.empty() && raw.front() == '.') {
+                command = decodeCp932(raw.substr(1));
+                break;
+            }
+            PageText += decodeCp932(raw) + QStringLiteral("\r\n");
+            pageChanged = true;
+            if (!appendOnly) {
+                Label1->setVisible(true);
+                txtTell->setVisible(false);
+            }
+        }
+        if (pageChanged) {
+            txtTell->setPlainText(PageText);
+            Label1->setText(PageText);
+        }
+        if (!command) return;
+        if (RunCommand(*command) != After::Continue) return;
+        appendOnly = false;
+    }
+}
+
+void MainForm::NewGame_Click() {
+    ScenarioFile.reset();
+    imgAhead->setShown(true);
+    StopAllSound();
+    txtTell->setVisible(false);
+    show();
+    StartScenario();
+}
+
+void MainForm::NewGameImage_Click() {
+    if (LoadMode) {
+        LoadSlot(1);
+        return;
+    }
+    CGMode = SceneMode = MusicMode = LoadMode = false;
+    TitleMode = false;
+    GameMode = true;
+    ModeSelect();
+    imgAhead->setShown(true);
+    StopAllSound();
+    txtTell->setVisible(false);
+    show();
+    StartScenario();
+}
+
+void MainForm::StartScenario() {
+    asReader([this] {
+        auto path = folder_.find(QStringLiteral("datafile"));
+        if (!path) throw ScenarioError::fileNotFound(QStringLiteral("datafile"));
+        ScenarioFile = LineReader::open(*path);
+        if (!ScenarioFile) throw ScenarioError::unreadable(QStringLiteral("datafile"));
+        readPages(true);
+    });
+}
+
+void MainForm::ScenarioFileError(const QString& description) {
+    // Nothing else may run while the box is up or after it.
+    Ended = true;
+    media_.messageBox(QStringLiteral("ファイルエラー"), description);
+    ScenarioFile.reset();
+    media_.endProgram();
+}
+
+}  // namespace tess
