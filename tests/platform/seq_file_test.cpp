@@ -1,0 +1,95 @@
+#include "platform/seq_file.h"
+#include "support/game_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+std::vector<std::string> lines(std::string bytes) {
+    auto r = LineReader::fromBytes(std::move(bytes));
+    std::vector<std::string> out;
+    while (!r.atEnd()) out.emplace_back(r.readLine());
+    return out;
+}
+
+TEST(LineReader, EveryKindOfLineEnd) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(lines("a\r\nb\r\n"), (V{"a", "b"}));
+    EXPECT_EQ(lines("a\rb\nc"), (V{"a", "b", "c"}));   // lone CR, lone LF, no final end
+    EXPECT_EQ(lines("a\r\n\r\nb"), (V{"a", "", "b"}));
+    EXPECT_EQ(lines("\n\r"), (V{"", ""}));
+    EXPECT_EQ(lines(""), V{});
+    EXPECT_EQ(lines("a\n\rb"), (V{"a", "", "b"}));    // LF CR is two line ends
+}
+
+TEST(LineReader, RewindStartsOverAndLongLinesAreWhole) {
+    std::string big(10 * 1024 * 1024, 'x');
+    auto r = LineReader::fromBytes("first\r" + big + "\r\nlast");
+    EXPECT_EQ(r.readLine(), "first");
+    EXPECT_EQ(r.readLine().size(), big.size());
+    EXPECT_EQ(r.readLine(), "last");
+    EXPECT_TRUE(r.atEnd());
+    r.rewind();
+    EXPECT_EQ(r.readLine(), "first");
+}
+
+TEST(FreeFormat, FieldsNumbersAndQuotes) {
+    FreeFormatReader in(" 1 \r\n-2 , 3\r\n\"a, b\",plain text  ,\"\"\r\n#TRUE#\r\n4");
+    EXPECT_EQ(in.readNumber(), 1);
+    EXPECT_EQ(in.readNumber(), -2);
+    EXPECT_EQ(in.readNumber(), 3);
+    EXPECT_EQ(in.readField(), "a, b");
+    EXPECT_EQ(in.readField(), "plain text");
+    EXPECT_EQ(in.readField(), "");
+    EXPECT_EQ(in.readField(), "#TRUE#");
+    EXPECT_EQ(in.readNumber(), 4);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_FALSE(in.readNumber());
+}
+
+TEST(FreeFormat, NumbersEndAtABlank) {
+    FreeFormatReader in("12 34\r\n");
+    EXPECT_EQ(in.readNumber(), 12);
+    EXPECT_EQ(in.readNumber(), 34);
+    FreeFormatReader bad("x1\r\n");
+    EXPECT_FALSE(bad.readNumber());
+}
+
+TEST(Numbers, PrintFormAndParse) {
+    EXPECT_EQ(printForm(1), " 1 ");
+    EXPECT_EQ(printForm(12), " 12 ");
+    EXPECT_EQ(printForm(0), " 0 ");
+    EXPECT_EQ(printForm(-7), "-7 ");
+    EXPECT_EQ(parseWholeNumber(" 12 "), 12);
+    EXPECT_EQ(parseWholeNumber("-3"), -3);
+    EXPECT_FALSE(parseWholeNumber("1 2"));
+    EXPECT_FALSE(parseWholeNumber(""));
+    EXPECT_FALSE(parseWholeNumber("+"));
+}
+
+TEST(AtomicWrite, ReplacesWholeAndLeavesNoTemporaryFiles) {
+    test::GameDir g;
+    g.write("state.dat", "old content that is longer");
+    const auto p = g.path() / "state.dat";
+    ASSERT_TRUE(writeFileAtomically(p, " 1 \r\n"));
+    EXPECT_EQ(g.read("state.dat"), " 1 \r\n");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(g.path())) (void)e, ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(AtomicWrite, FailureLeavesWhatWasThereAndNoLitter) {
+    test::GameDir g;
+    // A folder where the file should be: the final rename cannot replace it.
+    g.write("save1.dat/keep", "x");
+    EXPECT_FALSE(writeFileAtomically(g.path() / "save1.dat", " 6 \r\n"));
+    EXPECT_EQ(g.read("save1.dat/keep"), "x");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(g.path())) (void)e, ++files;
+    EXPECT_EQ(files, 1);
+    EXPECT_FALSE(writeFileAtomically(g.path() / "missing-folder" / "x.dat", "x"));
+}
+
+}  // namespace
+}  // namespace tess
