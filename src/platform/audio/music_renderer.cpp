@@ -6,6 +6,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <system_error>
 
 namespace tess::audio {
 
@@ -51,7 +52,9 @@ struct MusicRenderer::Engine {
         // A reset at the end of a piece would cut off its last notes.
         fluid_settings_setint(settings, "player.reset-synth", 0);
         synth = new_fluid_synth(settings);
-        *fontLoaded = synth && soundFont && fluid_synth_sfload(synth, soundFont->string().c_str(), 1) != FLUID_FAILED;
+        std::error_code ec;
+        *fontLoaded = synth && soundFont && std::filesystem::is_regular_file(*soundFont, ec) &&
+                      fluid_synth_sfload(synth, soundFont->string().c_str(), 1) != FLUID_FAILED;
     }
     ~Engine() {
         if (player) delete_fluid_player(player);
@@ -85,6 +88,9 @@ struct MusicRenderer::Engine {
 
 MusicRenderer::MusicRenderer(Config config) : config_(std::move(config)) {
     quietFluidLog();
+}
+
+void MusicRenderer::start() {
     loader_ = std::thread([this] {
         bool fontLoaded = false;
         auto engine = std::make_unique<Engine>(config_.soundFont, config_.gain, &fontLoaded);
@@ -93,10 +99,15 @@ MusicRenderer::MusicRenderer(Config config) : config_(std::move(config)) {
         {
             std::lock_guard lock(mutex_);
             builtEngine_ = std::move(engine);
+        }
+        if (config_.wake) config_.wake();
+        // Ready only after the wake: whoever waits for readiness may then tear down
+        // what the wake reaches.
+        {
+            std::lock_guard lock(mutex_);
             ready_ = true;
         }
         readyCv_.notify_all();
-        if (config_.wake) config_.wake();
     });
 }
 

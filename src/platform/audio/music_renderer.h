@@ -44,7 +44,9 @@ public:
     explicit MusicRenderer(Config config);
     ~MusicRenderer() override;
 
-    // Blocks until the synthesizer is built and its SoundFont loaded (tests, benchmarks).
+    // Starts building the synthesizer on a background thread.
+    void start();
+    // Blocks until the synthesizer is built and its SoundFont loaded.
     void waitUntilReady();
     // After waitUntilReady(): whether a SoundFont was found and loaded.
     bool hasSoundFont() const { return hasSoundFont_.load(); }

@@ -1,0 +1,123 @@
+#include "platform/audio/audio_output.h"
+
+#include "platform/audio/audio_format.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace tess::audio {
+
+namespace {
+
+// A piece that has just ended waits for its restart until the device has this little
+// left; the form answers long before, so the next pass follows without a gap.
+constexpr int kHoldLowWaterFrames = 2 * kDeviceFrames;
+
+void deviceCallback(void* userdata, Uint8* stream, int length) {
+    static_cast<Mixer*>(userdata)->mix(reinterpret_cast<float*>(stream), length / int(sizeof(float) * kChannels));
+}
+
+}  // namespace
+
+AudioOutput::AudioOutput(Mixer& mixer, MusicRenderer& music)
+    : mixer_(mixer), music_(music), ring_(kRenderAheadFrames + 2 * kRenderChunkFrames), feed_(ring_) {
+    mixer_.addSource(&feed_);
+}
+
+AudioOutput::~AudioOutput() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    mixer_.removeSource(&feed_);
+}
+
+void AudioOutput::start() {
+    thread_ = std::thread([this] { run(); });
+}
+
+void AudioOutput::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        woken_ = true;
+    }
+    cv_.notify_all();
+}
+
+std::string AudioOutput::driver() const {
+    std::lock_guard lock(mutex_);
+    return driver_;
+}
+
+bool AudioOutput::openDevice() {
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kChannels;
+    want.samples = kDeviceFrames;
+    want.callback = deviceCallback;
+    want.userdata = &mixer_;
+    SDL_AudioSpec have{};
+    // No allowed changes: SDL converts to whatever the device really takes.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) return false;
+    std::lock_guard lock(mutex_);
+    device_ = device;
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver_ = name ? name : "";
+    return true;
+}
+
+void AudioOutput::closeDevice() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::run() {
+    // The default driver may come up and still have no device to open (no sound card,
+    // no sound server): then play into the dummy driver rather than not at all.
+    bool open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openDevice();
+    if (!open) {
+        SDL_AudioQuit();
+        open = SDL_AudioInit("dummy") == 0 && openDevice();
+    }
+    if (open) SDL_PauseAudioDevice(device_, 0);
+    else std::fprintf(stderr, "tessaroon: no audio output: %s\n", SDL_GetError());
+
+    std::vector<float> chunk(std::size_t(kRenderChunkFrames) * kChannels);
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        woken_ = false;
+        lock.unlock();
+        const MusicRenderer::Demand demand = open ? music_.demand() : MusicRenderer::Demand::Idle;
+        const int filled = ring_.readable();
+        const int target = demand == MusicRenderer::Demand::Hold ? kHoldLowWaterFrames : kRenderAheadFrames;
+        const bool renderNow = demand != MusicRenderer::Demand::Idle && filled < target;
+        if (renderNow) {
+            music_.render(chunk.data(), kRenderChunkFrames);
+            ring_.write(chunk.data(), kRenderChunkFrames);
+        }
+        lock.lock();
+        if (renderNow || woken_ || quit_) continue;
+        if (demand == MusicRenderer::Demand::Idle) {
+            cv_.wait(lock, [this] { return quit_ || woken_; });
+        } else {
+            // Let the device use up a callback's worth below the target, then top up
+            // in one go.
+            const int frames = filled - target + kDeviceFrames;
+            const auto wait = std::chrono::microseconds(std::max<long long>(1000, (long long)(framesToMs(frames) * 1000)));
+            cv_.wait_for(lock, wait, [this] { return quit_ || woken_; });
+        }
+    }
+    lock.unlock();
+    closeDevice();
+}
+
+}  // namespace tess::audio

@@ -1,0 +1,158 @@
+#include "platform/real_media.h"
+
+#include "platform/audio/audio_format.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/mci_interpreter.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/music_renderer.h"
+#include "platform/audio/soundfont.h"
+#include "platform/audio/wave_channel.h"
+#include "platform/game_folder.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QWidget>
+#include <vector>
+
+namespace tess {
+
+namespace {
+
+// The wave player's flag words.
+constexpr int kSndNoDefault = 0x0002;
+constexpr int kSndLoop = 0x0008;
+
+// The movie control's Mode while nothing is open.
+constexpr int kMovieModeNotOpen = 524;
+
+}  // namespace
+
+// Without a device, the music is rendered straight into the mix, when the render thread
+// would render it.
+class RealMedia::MusicDirect : public audio::AudioSource {
+public:
+    explicit MusicDirect(audio::MusicRenderer& music) : music_(music) {}
+    void mixInto(float* out, int frames) override {
+        if (music_.demand() == audio::MusicRenderer::Demand::Idle) return;
+        buffer_.resize(std::size_t(frames) * audio::kChannels);
+        music_.render(buffer_.data(), frames);
+        for (std::size_t i = 0; i < buffer_.size(); ++i) out[i] += buffer_[i];
+    }
+
+private:
+    audio::MusicRenderer& music_;
+    std::vector<float> buffer_;
+};
+
+RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
+    : folder_(folder), uiContext_(std::make_unique<QObject>()), mixer_(std::make_unique<audio::Mixer>()) {
+    const auto alertSound = audio::makeAlertSound();
+
+    audio::MusicRenderer::Config config;
+    config.soundFont = options.soundFont ? options.soundFont : audio::findSoundFont(folder.root());
+    if (options.useDevice) {
+        config.wake = [this] {
+            if (output_) output_->wake();
+        };
+    }
+    // Called on the rendering thread: hand the end over to the UI thread as one event.
+    config.ended = [context = uiContext_.get(), this](std::uint64_t generation) {
+        QMetaObject::invokeMethod(context, [this, generation] { musicEnded(generation); }, Qt::QueuedConnection);
+    };
+    music_ = std::make_unique<audio::MusicRenderer>(std::move(config));
+
+    waves_ = std::make_unique<audio::WaveChannel>(alertSound);
+    alert_ = std::make_unique<audio::AlertVoice>(alertSound);
+    mixer_->addSource(waves_.get());
+    mixer_->addSource(alert_.get());
+
+    mci_ = std::make_unique<audio::MciInterpreter>(*music_, [this](const QString& path) { return folder_.findFull(path); });
+    // "Close all" closes the movie too once movies play; for now there is none open.
+    mci_->setCloseAllHook([this] { movieFile_.clear(); });
+
+    if (options.useDevice) {
+        output_ = std::make_unique<audio::AudioOutput>(*mixer_, *music_);
+    } else {
+        musicDirect_ = std::make_unique<MusicDirect>(*music_);
+        mixer_->addSource(musicDirect_.get());
+    }
+    music_->start();
+    if (output_) output_->start();
+}
+
+RealMedia::~RealMedia() {
+    // The loader may still wake the output; then the device and the render thread stop
+    // before anything they pull from goes away.
+    music_->waitUntilReady();
+    output_.reset();
+    if (musicDirect_) mixer_->removeSource(musicDirect_.get());
+    mixer_->removeSource(alert_.get());
+    mixer_->removeSource(waves_.get());
+}
+
+QString RealMedia::mciSend(const QString& command) {
+    return mci_->send(command).reply;
+}
+
+void RealMedia::wave(const std::optional<QString>& path, int flags) {
+    if (!path) {
+        waves_->stop();
+        return;
+    }
+    waves_->play(folder_.findFull(*path), (flags & kSndLoop) != 0, (flags & kSndNoDefault) != 0);
+}
+
+void RealMedia::movieCommand(const QString& word) {
+    if (word.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) movieFile_.clear();
+}
+
+void RealMedia::movieSet(const QString& property, const QString& value) {
+    if (property.compare(QLatin1String("FileName"), Qt::CaseInsensitive) == 0) movieFile_ = value;
+}
+
+int RealMedia::movieMode() {
+    return kMovieModeNotOpen;
+}
+
+void RealMedia::setMusicEndedHandler(std::function<void()> handler) {
+    musicEndedHandler_ = std::move(handler);
+}
+
+void RealMedia::musicEnded(std::uint64_t generation) {
+    // An end overtaken by a stop, close, new piece or restart is not news any more.
+    if (music_->isCurrentEnd(generation) && musicEndedHandler_) musicEndedHandler_();
+}
+
+void RealMedia::messageBox(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void RealMedia::beep() {
+    alert_->start();
+}
+
+void RealMedia::endProgram() {
+    QCoreApplication::exit(0);
+}
+
+audio::Mixer& RealMedia::mixer() {
+    return *mixer_;
+}
+
+void RealMedia::pull(float* out, int frames) {
+    mixer_->mix(out, frames);
+}
+
+void RealMedia::settle() {
+    music_->waitUntilReady();
+    waves_->waitUntilDecoded();
+}
+
+bool RealMedia::hasSoundFont() const {
+    return music_->hasSoundFont();
+}
+
+}  // namespace tess

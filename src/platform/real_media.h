@@ -1,0 +1,86 @@
+#pragma once
+// The real outside world of the form: MIDI music through FluidSynth, the wave channel
+// and the alert beep through one SDL output device, Qt's message box and quitting.
+//
+// Construct it on the user-interface thread after the QApplication and destroy it
+// before; construction returns at once (the SoundFont and the sound device come up on
+// background threads). Movies are not played yet: their commands are kept and the
+// movie control always reports "not open".
+
+#include "platform/media.h"
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace tess {
+
+class GameFolder;
+
+namespace audio {
+class AudioOutput;
+class AlertVoice;
+class MciInterpreter;
+class Mixer;
+class MusicRenderer;
+class WaveChannel;
+class AudioSource;
+}  // namespace audio
+
+struct RealMediaOptions {
+    // The SoundFont to play music with; nothing: the usual search (game folder,
+    // TESSAROON_SOUNDFONT, the system's GM font).
+    std::optional<std::filesystem::path> soundFont;
+    // False: no device and no render thread; the mix is made only when pull() asks for
+    // it (tests and benchmarks hear exactly what would be played).
+    bool useDevice = true;
+};
+
+class RealMedia : public Media {
+public:
+    explicit RealMedia(const GameFolder& folder, RealMediaOptions options = {});
+    ~RealMedia() override;
+
+    QString mciSend(const QString& command) override;
+    void wave(const std::optional<QString>& path, int flags) override;
+    void movieCommand(const QString& word) override;
+    void movieSet(const QString& property, const QString& value) override;
+    int movieMode() override;
+    void setMusicEndedHandler(std::function<void()> handler) override;
+    void messageBox(const QString& title, const QString& text) override;
+    void beep() override;
+    void endProgram() override;
+
+    // Where a movie's sound joins the mix.
+    audio::Mixer& mixer();
+
+    // Without a device: renders the next `frames` interleaved stereo frames of the mix
+    // at 44.1 kHz. A piece that ends during the pull posts its end event as usual.
+    void pull(float* out, int frames);
+    // Waits until the SoundFont is loaded and the latest wave request is decoded, so a
+    // pull() that follows hears them.
+    void settle();
+    // After settle(): whether music has a SoundFont to sound with.
+    bool hasSoundFont() const;
+
+private:
+    class MusicDirect;
+
+    void musicEnded(std::uint64_t generation);
+
+    const GameFolder& folder_;
+    std::unique_ptr<QObject> uiContext_;  // delivers end events on the UI thread
+    std::function<void()> musicEndedHandler_;
+    std::unique_ptr<audio::Mixer> mixer_;
+    std::unique_ptr<audio::MusicRenderer> music_;
+    std::unique_ptr<audio::WaveChannel> waves_;
+    std::unique_ptr<audio::AlertVoice> alert_;
+    std::unique_ptr<audio::MciInterpreter> mci_;
+    std::unique_ptr<MusicDirect> musicDirect_;
+    std::unique_ptr<audio::AudioOutput> output_;  // last: stops first
+    QString movieFile_;
+};
+
+}  // namespace tess

@@ -1,0 +1,87 @@
+#pragma once
+// Small sound files written by the tests themselves.
+
+#include <QByteArray>
+#include <QString>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <vector>
+
+namespace tess::testing {
+
+inline void putBe(QByteArray& out, std::uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.append(char((value >> (8 * i)) & 0xFF));
+}
+inline void putLe(QByteArray& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+inline void writeBytes(const std::filesystem::path& file, const QByteArray& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
+}
+
+// A one-track MIDI file at 120 beats per minute and 480 ticks per beat (so 960 ticks a
+// second) holding one organ note from tick 0 to `ticks`, where the track ends: the
+// piece sounds for exactly its whole length.
+inline void writeSustainedNoteMidi(const std::filesystem::path& file, int ticks) {
+    auto delta = [](QByteArray& out, std::uint32_t v) {
+        QByteArray bytes;
+        bytes.prepend(char(v & 0x7F));
+        while (v >>= 7) bytes.prepend(char(0x80 | (v & 0x7F)));
+        out += bytes;
+    };
+    QByteArray track;
+    delta(track, 0); track += QByteArray("\xFF\x51\x03\x07\xA1\x20", 6);  // 500000 us per beat
+    delta(track, 0); track += QByteArray("\xC0\x13", 2);                  // church organ
+    delta(track, 0); track += QByteArray("\x90\x3C\x64", 3);              // note on C4
+    delta(track, std::uint32_t(ticks)); track += QByteArray("\x80\x3C\x40", 3);
+    delta(track, 0); track += QByteArray("\xFF\x2F\x00", 3);
+
+    QByteArray out("MThd");
+    putBe(out, 6, 4); putBe(out, 0, 2); putBe(out, 1, 2); putBe(out, 480, 2);
+    out += "MTrk";
+    putBe(out, std::uint32_t(track.size()), 4);
+    out += track;
+    writeBytes(file, out);
+}
+
+inline constexpr int kMidiTicksPerSecond = 960;
+
+// A PCM wave of a sine tone: `bits` 8 or 16, `channels` 1 or 2.
+inline void writeSineWave(const std::filesystem::path& file, int rate, int channels, int bits, double seconds,
+                          double amplitude = 0.5, double hz = 440.0) {
+    const int frames = int(seconds * rate);
+    QByteArray data;
+    for (int i = 0; i < frames; ++i) {
+        const double v = amplitude * std::sin(2 * std::numbers::pi * hz * i / rate);
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8) data.append(char(std::uint8_t(128 + std::lround(v * 127))));
+            else putLe(data, std::uint16_t(std::int16_t(std::lround(v * 32767))), 2);
+        }
+    }
+    QByteArray out("RIFF");
+    putLe(out, std::uint32_t(36 + data.size()), 4);
+    out += "WAVEfmt ";
+    putLe(out, 16, 4); putLe(out, 1, 2); putLe(out, std::uint32_t(channels), 2); putLe(out, std::uint32_t(rate), 4);
+    putLe(out, std::uint32_t(rate * channels * bits / 8), 4); putLe(out, std::uint32_t(channels * bits / 8), 2);
+    putLe(out, std::uint32_t(bits), 2);
+    out += "data";
+    putLe(out, std::uint32_t(data.size()), 4);
+    out += data;
+    writeBytes(file, out);
+}
+
+// The small GM SoundFont keeps the tests quick.
+inline std::filesystem::path testSoundFont() { return "/usr/share/sounds/sf2/TimGM6mb.sf2"; }
+
+inline float peak(const std::vector<float>& samples, std::size_t fromFrame, std::size_t toFrame) {
+    float p = 0;
+    for (std::size_t i = fromFrame * 2; i < toFrame * 2 && i < samples.size(); ++i) p = std::max(p, std::abs(samples[i]));
+    return p;
+}
+
+}  // namespace tess::testing

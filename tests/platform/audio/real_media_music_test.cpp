@@ -1,0 +1,196 @@
+// The music side of the real media layer: real FluidSynth with a small SoundFont,
+// rendered by pulling the mix directly (no sound device).
+
+#include "platform/real_media.h"
+
+#include "platform/audio/audio_format.h"
+#include "platform/game_folder.h"
+#include "platform/audio/audio_fixtures.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+using namespace tess::testing;
+using audio::kDeviceFrames;
+using audio::kSampleRate;
+
+constexpr int kPullFrames = 64;
+// What is left of the reverb once the notes have died away is far below hearing.
+constexpr float kSilence = 1e-4f;
+
+class RealMediaMusicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        writeSustainedNoteMidi(root() / "midi" / "theme a.mid", kMidiTicksPerSecond / 4);   // 0.25 s
+        writeSustainedNoteMidi(root() / "midi" / "long.mid", kMidiTicksPerSecond);          // 1 s
+        folder = std::make_unique<GameFolder>(root());
+        media = std::make_unique<RealMedia>(*folder, RealMediaOptions{testSoundFont(), false});
+        media->setMusicEndedHandler([this] {
+            endFrames.push_back(rendered());
+            if (onEnded) onEnded();
+        });
+        media->settle();
+    }
+
+    std::filesystem::path root() const { return dir.path().toStdString(); }
+    QString full(const QString& relative) const { return folder->prefix() + relative; }
+    QString send(const QString& command) { return media->mciSend(command); }
+    std::size_t rendered() const { return audio.size() / 2; }
+
+    // Pulls the mix in small steps, letting the UI thread handle what was posted in
+    // between, as its event loop would.
+    void pull(double seconds, bool deliverEvents = true) {
+        const std::size_t frames = std::size_t(seconds * kSampleRate);
+        for (std::size_t done = 0; done < frames; done += kPullFrames) {
+            const std::size_t at = audio.size();
+            audio.resize(at + kPullFrames * 2);
+            media->pull(audio.data() + at, kPullFrames);
+            if (deliverEvents) QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<GameFolder> folder;
+    std::unique_ptr<RealMedia> media;
+    std::vector<float> audio;
+    std::vector<std::size_t> endFrames;
+    std::function<void()> onEnded;
+};
+
+TEST_F(RealMediaMusicTest, PlaysToItsEndReportingStoppedThereAndOnlyOnce) {
+    ASSERT_TRUE(media->hasSoundFont());
+    EXPECT_EQ(send("Open \"" + full("\\midi\\theme a.mid") + "\" alias MIDI1"), "");
+    EXPECT_EQ(send("Status MIDI1 mode"), "stopped");
+    send("Play MIDI1");
+    EXPECT_EQ(send("Status MIDI1 mode"), "playing");
+    QString statusAtEnd;
+    onEnded = [&] { statusAtEnd = send("Status MIDI1 mode"); };
+
+    pull(2.0);
+
+    ASSERT_EQ(endFrames.size(), 1u);
+    EXPECT_EQ(statusAtEnd, "stopped");
+    EXPECT_EQ(send("Status MIDI1 mode"), "stopped");
+    // The end is the piece's last tick, not the synthesizer's notion of done seconds later.
+    const std::size_t length = kSampleRate / 4;
+    EXPECT_GE(endFrames[0], length);
+    EXPECT_LT(endFrames[0], length + kDeviceFrames);
+    EXPECT_GT(peak(audio, length / 4, length * 3 / 4), 0.01f);
+    EXPECT_LT(peak(audio, rendered() - kSampleRate / 2, rendered()), kSilence);
+}
+
+TEST_F(RealMediaMusicTest, TheLoopWatchRestartsThePieceWithoutAGap) {
+    // The form's watch pass: ask the mode, play again from the start when stopped.
+    onEnded = [&] {
+        if (send("Status MIDI1 mode").left(7).toLower() == "stopped") send("Play MIDI1 from 0 notify");
+    };
+    send("Open \"" + full("\\midi\\theme a.mid") + "\" alias MIDI1");
+    send("Play MIDI1 from 0 notify");
+
+    pull(1.1);
+
+    const std::size_t length = kSampleRate / 4;
+    ASSERT_GE(endFrames.size(), 4u);
+    for (std::size_t i = 1; i < endFrames.size(); ++i) {
+        const std::size_t pass = endFrames[i] - endFrames[i - 1];
+        EXPECT_GE(pass, length - kPullFrames) << "pass " << i;
+        EXPECT_LT(pass - length, std::size_t(kDeviceFrames)) << "pass " << i;
+        // each pass sounds again
+        EXPECT_GT(peak(audio, endFrames[i - 1] + length / 4, endFrames[i - 1] + length * 3 / 4), 0.01f);
+    }
+    EXPECT_EQ(send("Status MIDI1 mode"), "playing");
+}
+
+TEST_F(RealMediaMusicTest, OpenOnTheAliasInUseFailsAndPlayRestartsTheOpenPiece) {
+    send("Open \"" + full("\\midi\\long.mid") + "\" alias MIDI1");
+    send("Play MIDI1 from 0 notify");
+    pull(0.5);
+
+    // The title screen opens its theme again without closing first.
+    EXPECT_EQ(send("Open \"" + full("\\midi\\theme a.mid") + "\" alias MIDI1"), "");
+    send("Play MIDI1 from 0 notify");
+    const std::size_t restartedAt = rendered();
+    pull(1.5);
+
+    // the one-second piece, from its start: not the quarter-second one, not its rest
+    ASSERT_EQ(endFrames.size(), 1u);
+    EXPECT_GE(endFrames[0], restartedAt + kSampleRate - kPullFrames);
+    EXPECT_LT(endFrames[0], restartedAt + kSampleRate + kDeviceFrames);
+}
+
+TEST_F(RealMediaMusicTest, CloseAllSilencesAndClosesEverything) {
+    send("Open \"" + full("\\midi\\long.mid") + "\" alias MIDI1");
+    send("Play MIDI1");
+    pull(0.3);
+    ASSERT_GT(peak(audio, 0, rendered()), 0.01f);
+
+    EXPECT_EQ(send("Close all"), "");
+    EXPECT_EQ(send("Status MIDI1 mode"), "");
+    pull(2.0);
+
+    EXPECT_TRUE(endFrames.empty());
+    EXPECT_LT(peak(audio, rendered() - kSampleRate / 2, rendered()), kSilence);
+    // the alias is free for the next piece
+    send("Open \"" + full("\\midi\\theme a.mid") + "\" alias MIDI1");
+    EXPECT_EQ(send("Status MIDI1 mode"), "stopped");
+}
+
+TEST_F(RealMediaMusicTest, AFileThatCannotBePlayedOpensNothing) {
+    writeBytes(root() / "midi" / "text.mid", "not a MIDI file at all");
+    writeBytes(root() / "midi" / "cut.mid", QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\1\0", 22));
+    writeSustainedNoteMidi(dir.path().toStdString() + "-outside.mid", 240);
+    for (const QString& path : {full("\\midi\\nothing here.mid"), full("\\midi\\text.mid"), full("\\midi\\cut.mid"),
+                                full("\\..\\" + QString::fromStdString(root().filename().string()) + "-outside.mid")}) {
+        EXPECT_EQ(send("Open \"" + path + "\" alias MIDI1"), "") << path.toStdString();
+        EXPECT_EQ(send("Play MIDI1 from 0 notify"), "");
+        EXPECT_EQ(send("Status MIDI1 mode"), "") << path.toStdString();
+    }
+    std::filesystem::remove(dir.path().toStdString() + "-outside.mid");
+}
+
+TEST_F(RealMediaMusicTest, AnEndOvertakenByAStopOrARestartIsNotReported) {
+    send("Open \"" + full("\\midi\\theme a.mid") + "\" alias MIDI1");
+    send("Play MIDI1");
+    pull(0.5, /*deliverEvents=*/false);  // ended, but the event still waits in the queue
+    send("Stop MIDI1");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(endFrames.empty());
+
+    send("Play MIDI1 from 0 notify");
+    pull(0.5, false);
+    send("Play MIDI1 from 0 notify");  // restarted before the end was handled
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(endFrames.empty());
+    pull(0.5);
+    EXPECT_EQ(endFrames.size(), 1u);
+}
+
+TEST(RealMediaWithoutSoundFont, MusicIsSilentButRunsItsCourse) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    writeSustainedNoteMidi(root / "a.mid", kMidiTicksPerSecond / 4);
+    GameFolder folder(root);
+    RealMedia media(folder, RealMediaOptions{root / "no such font.sf2", false});
+    int ends = 0;
+    media.setMusicEndedHandler([&] { ++ends; });
+    media.settle();
+    EXPECT_FALSE(media.hasSoundFont());
+
+    media.mciSend("Open \"" + folder.prefix() + "\\a.mid\" alias MIDI1");
+    media.mciSend("Play MIDI1");
+    std::vector<float> out(std::size_t(kSampleRate / kPullFrames * kPullFrames) * 2);
+    for (std::size_t at = 0; at < out.size(); at += kPullFrames * 2) media.pull(out.data() + at, kPullFrames);
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(media.mciSend("Status MIDI1 mode"), "stopped");
+    EXPECT_LT(peak(out, 0, kSampleRate), kSilence);
+}
+
+}  // namespace
+}  // namespace tess
