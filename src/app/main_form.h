@@ -147,6 +147,7 @@ public:
     void SaveSlot(int N);
     void LoadSlot(int N);
     void LoadPart();
+    std::optional<int16_t> readSlot(int N) const;  // the slot's save point; nothing when empty
     void LoadGameImage_Click();
     void Finish(const QString& text);
     void ReadEndRecord();
