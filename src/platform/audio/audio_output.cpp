@@ -101,8 +101,8 @@ void AudioOutput::run() {
         const int target = demand == MusicRenderer::Demand::Hold ? kHoldLowWaterFrames : kRenderAheadFrames;
         const bool renderNow = demand != MusicRenderer::Demand::Idle && filled < target;
         if (renderNow) {
-            music_.render(chunk.data(), kRenderChunkFrames);
-            ring_.write(chunk.data(), kRenderChunkFrames);
+            const int rendered = music_.render(chunk.data(), kRenderChunkFrames, /*stopAtEnd=*/true);
+            ring_.write(chunk.data(), rendered);
         }
         lock.lock();
         if (renderNow || woken_ || quit_) continue;

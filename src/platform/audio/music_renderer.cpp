@@ -241,21 +241,25 @@ MusicRenderer::Demand MusicRenderer::demand() {
     return e.ended && e.player ? Demand::Hold : Demand::Render;
 }
 
-void MusicRenderer::render(float* out, int frames) {
+int MusicRenderer::render(float* out, int frames, bool stopAtEnd) {
     applyCommands();
     if (!engine_) {
         std::fill(out, out + frames * kChannels, 0.0f);
-        return;
+        return frames;
     }
     Engine& e = *engine_;
-    for (int done = 0; done < frames;) {
+    int done = 0;
+    while (done < frames) {
         const int n = std::min(kSynthBlockFrames, frames - done);
         fluid_synth_write_float(e.synth, n, out, done * kChannels, kChannels, out, done * kChannels + 1, kChannels);
         done += n;
+        const bool wasPlaying = e.playing();
         checkEnd();
+        if (stopAtEnd && wasPlaying && e.ended) break;
     }
     if (fluid_synth_get_active_voice_count(e.synth) > 0) e.quietFrames = 0;
-    else e.quietFrames = std::min(kTailFrames, e.quietFrames + frames);
+    else e.quietFrames = std::min(kTailFrames, e.quietFrames + done);
+    return done;
 }
 
 }  // namespace tess::audio

@@ -70,8 +70,10 @@ public:
                  // restart requested in answer to the end follows it without a gap
     };
     Demand demand();
-    // Writes `frames` interleaved stereo frames.
-    void render(float* out, int frames);
+    // Writes up to `frames` interleaved stereo frames and returns how many. With
+    // `stopAtEnd` it stops after the block in which a piece ends, so that a restart
+    // can follow right there; otherwise it always writes all `frames`.
+    int render(float* out, int frames, bool stopAtEnd = false);
 
 private:
     struct Engine;

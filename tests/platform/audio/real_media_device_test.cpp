@@ -1,0 +1,80 @@
+// The real media layer on a real SDL device: the "disk" driver writes what would be
+// played to a file, as fast as it is rendered.
+
+#include "platform/real_media.h"
+
+#include "platform/game_folder.h"
+#include "platform/audio/audio_fixtures.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+using namespace tess::testing;
+
+// Sets environment variables for the lifetime of a test and puts the old values back.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, QByteArray>> values) {
+        for (const auto& [name, value] : values) {
+            saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qputenv(name, value);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& s : saved_) s.wasSet ? void(qputenv(s.name, s.value)) : void(qunsetenv(s.name));
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    std::vector<Saved> saved_;
+};
+
+TEST(RealMediaDevice, PlaysMusicAndWavesThroughTheDeviceAndReportsTheEnd) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    writeSustainedNoteMidi(root / "midi" / "a.mid", kMidiTicksPerSecond / 4);
+    writeSineWave(root / "se" / "a.wav", 22050, 1, 16, 0.1);
+    const QString output = dir.filePath("played.raw");
+    ScopedEnv env{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", output.toUtf8()}, {"SDL_DISKAUDIODELAY", "0"}};
+
+    GameFolder folder(root);
+    QEventLoop loop;
+    int ends = 0;
+    {
+        RealMedia media(folder, RealMediaOptions{testSoundFont(), true});
+        media.setMusicEndedHandler([&] {
+            ++ends;
+            EXPECT_EQ(media.mciSend("Status MIDI1 mode"), "stopped");
+            loop.quit();
+        });
+        media.wave(folder.prefix() + "\\se\\a.wav", 1);
+        media.mciSend("Open \"" + folder.prefix() + "\\midi\\a.mid\" alias MIDI1");
+        media.mciSend("Play MIDI1");
+        EXPECT_EQ(media.mciSend("Status MIDI1 mode"), "playing");
+        QTimer::singleShot(20000, &loop, [&] { loop.exit(1); });  // only if the end never comes
+        EXPECT_EQ(loop.exec(), 0);
+    }
+    EXPECT_EQ(ends, 1);
+
+    QFile played(output);
+    ASSERT_TRUE(played.open(QIODevice::ReadOnly));
+    const QByteArray bytes = played.readAll();
+    std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    // the piece (a quarter second) went out through the device, and something sounded
+    EXPECT_GE(samples.size() / 2, std::size_t(44100 / 4));
+    EXPECT_GT(peak(samples, 0, samples.size() / 2), 0.05f);
+}
+
+}  // namespace
+}  // namespace tess
