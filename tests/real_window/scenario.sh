@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Runs inside xvfb-run; see run.sh.
+set -euo pipefail
+
+game=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$game"' EXIT
+cp -r "$demo"/. "$game"/
+trace="$OUT/trace.log"
+: > "$trace"
+
+fail() { echo "real_window: FAIL: $*"; echo "--- trace"; cat "$trace"; exit 1; }
+
+# Waits up to $2 tenths of a second for the trace to hold a line matching $1.
+wait_trace() {
+  for _ in $(seq "$2"); do grep -q -- "$1" "$trace" && return 0; sleep 0.1; done
+  return 1
+}
+
+TESSAROON_TRACE="$trace" SDL_AUDIODRIVER=dummy "$player" "$game" > "$OUT/player.log" 2>&1 &
+pid=$!
+
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --name '^Tessaroon$' 2>/dev/null | head -1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ "$WIDTH" = 662 ] || fail "window width $WIDTH, not 662"
+menu=$((HEIGHT - 601))
+[ "$menu" -gt 10 ] && [ "$menu" -lt 40 ] || fail "odd menu bar height $menu"
+cx=$X; cy=$((Y + menu))   # the client area's origin on the screen
+echo "window at $X,$Y ${WIDTH}x$HEIGHT, menu bar $menu px"
+
+shot() { import -window root "$OUT/$1.png"; }
+
+# The colour at client point (x, y) of a screenshot, as "r g b".
+pixel() {
+  convert "$OUT/$1.png" -crop "1x1+$((cx + $2))+$((cy + $3))" -depth 8 txt:- | tail -1 |
+    sed -E 's/.*\(([0-9.]+),([0-9.]+),([0-9.]+).*/\1 \2 \3/' | awk '{printf "%d %d %d\n", $1, $2, $3}'
+}
+# The colour at (x, y) of one of the game's pictures.
+picture_pixel() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 |
+    sed -E 's/.*\(([0-9.]+),([0-9.]+),([0-9.]+).*/\1 \2 \3/' | awk '{printf "%d %d %d\n", $1, $2, $3}'
+}
+close_to() {  # close_to "r g b" "r g b"
+  read -r a b c <<< "$1"; read -r d e f <<< "$2"
+  [ $(( (a-d)*(a-d) < 900 && (b-e)*(b-e) < 900 && (c-f)*(c-f) < 900 )) = 1 ]
+}
+# Checks that the picture area shows the given picture at a few points.
+expect_picture() {
+  local name=$1 file=$2
+  for p in "40 40" "600 60" "320 440" "100 300"; do
+    read -r x y <<< "$p"
+    want=$(picture_pixel "$file" "$x" "$y")
+    got=$(pixel "$name" $((10 + x)) $((10 + y)))
+    close_to "$want" "$got" || fail "$name: picture area at $x,$y is $got, $file has $want"
+  done
+}
+# Counts the red text pixels of a client rectangle.
+red_pixels() {
+  convert "$OUT/$1.png" -crop "$4x$5+$((cx + $2))+$((cy + $3))" -fx 'r>0.75&&g<0.25&&b<0.25' \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; }
+lines() { wc -l < "$trace"; }
+
+# Title screen: the title theme starts at the third tick.
+wait_trace 'mci Play MIDI1 from 0 notify' 80 || fail "the title screen never came"
+sleep 0.3
+shot 1-title
+expect_picture 1-title "$game/data/題名.jpg"
+want=$(picture_pixel "$game/data/NewGame.bmp" 105 13)
+got=$(pixel 1-title $((10 + 304 + 105)) $((10 + 256 + 13)))
+close_to "$want" "$got" || fail "the new-game button shows $got, NewGame.bmp has $want"
+[ "$(red_pixels 1-title 8 496 645 105)" -gt 50 ] || fail "no title text in the text window"
+
+# New game: the first page shows picture 1 and red text.
+click $((10 + 304 + 100)) $((10 + 256 + 13))
+wait_trace 'movie stop' 30 || fail "the story did not start"
+sleep 0.3
+shot 2-story
+expect_picture 2-story "$game/data/001.jpg"
+[ "$(red_pixels 2-story 8 496 590 105)" -gt 200 ] || fail "no story text on the first page"
+
+# Page on until the first choice beeps; a click during a transition does nothing, so
+# each click waits for the reading to move before the next.
+for _ in $(seq 40); do
+  grep -q '^beep' "$trace" && break
+  before=$(lines)
+  click 616 568
+  for _ in $(seq 15); do [ "$(lines)" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(lines)" -gt "$before" ] || sleep 0.5
+done
+grep -q '^beep' "$trace" || fail "the first choice never came"
+sleep 0.3
+shot 3-choice
+expect_picture 3-choice "$game/data/006.jpg"
+# The text window is hidden: both captions show in red, with their buttons.
+[ "$(red_pixels 3-choice 16 504 593 41)" -gt 100 ] || fail "the first choice caption is not shown"
+[ "$(red_pixels 3-choice 16 552 593 41)" -gt 100 ] || fail "the second choice caption is not shown"
+
+# The second choice ("Skip") goes on along the shore: picture 7.
+click 648 568
+wait_trace 'se\\nami.wav' 30 || fail "choosing did not read on"
+sleep 0.3
+shot 4-after-choice
+expect_picture 4-after-choice "$game/data/007.jpg"
+
+# Quit from the menu: "システム", then its last item "おわり".
+xdotool mousemove $((X + 25)) $((Y + menu / 2)) click 1
+sleep 0.5
+shot 5-menu
+xdotool key Up Return
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the player did not quit from the menu"
+wait "$pid" || fail "the player exited with an error"
+tail -1 "$trace" | grep -q '^end$' || fail "the trace does not end with the program's end"
+grep -q '^mci Close MIDI1' "$trace" || fail "quitting did not close the music"
+
+echo "real_window: 1 passed, 0 failed (screenshots in $OUT)"
