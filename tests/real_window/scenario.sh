@@ -49,15 +49,36 @@ close_to() {  # close_to "r g b" "r g b"
   read -r a b c <<< "$1"; read -r d e f <<< "$2"
   [ $(( (a-d)*(a-d) < 900 && (b-e)*(b-e) < 900 && (c-f)*(c-f) < 900 )) = 1 ]
 }
-# Checks that the picture area shows the given picture at a few points.
-expect_picture() {
+# Whether the picture area shows the given picture, at a few points.
+shows_picture() {
   local name=$1 file=$2
   for p in "40 40" "600 60" "320 440" "100 300"; do
     read -r x y <<< "$p"
     want=$(picture_pixel "$file" "$x" "$y")
     got=$(pixel "$name" $((10 + x)) $((10 + y)))
-    close_to "$want" "$got" || fail "$name: picture area at $x,$y is $got, $file has $want"
+    close_to "$want" "$got" || { why="picture area at $x,$y is $got, $(basename "$file") has $want"; return 1; }
   done
+}
+# Takes screenshot $1 until the check "$2 ..." holds, for up to five seconds: the window
+# paints on its own time, more slowly on a loaded machine.
+eventually() {
+  local name=$1; shift
+  for _ in $(seq 25); do
+    shot "$name"
+    "$@" && return 0
+    sleep 0.2
+  done
+  fail "$name: ${why:-$*}"
+}
+has_red_text() {  # name x y w h minimum
+  local n; n=$(red_pixels "$1" "$2" "$3" "$4" "$5")
+  [ "$n" -gt "$6" ] || { why="only $n red pixels in $4x$5+$2+$3"; return 1; }
+}
+shows_button() {  # name file x y (client point of the button's pixel 105,13)
+  local want got
+  want=$(picture_pixel "$2" 105 13)
+  got=$(pixel "$1" "$3" "$4")
+  close_to "$want" "$got" || { why="button shows $got, $(basename "$2") has $want"; return 1; }
 }
 # Counts the red text pixels of a client rectangle.
 red_pixels() {
@@ -69,21 +90,15 @@ lines() { wc -l < "$trace"; }
 
 # Title screen: the title theme starts at the third tick.
 wait_trace 'mci Play MIDI1 from 0 notify' 80 || fail "the title screen never came"
-sleep 0.3
-shot 1-title
-expect_picture 1-title "$game/data/題名.jpg"
-want=$(picture_pixel "$game/data/NewGame.bmp" 105 13)
-got=$(pixel 1-title $((10 + 304 + 105)) $((10 + 256 + 13)))
-close_to "$want" "$got" || fail "the new-game button shows $got, NewGame.bmp has $want"
-[ "$(red_pixels 1-title 8 496 645 105)" -gt 50 ] || fail "no title text in the text window"
+eventually 1-title shows_picture 1-title "$game/data/題名.jpg"
+eventually 1-title shows_button 1-title "$game/data/NewGame.bmp" $((10 + 304 + 105)) $((10 + 256 + 13))
+eventually 1-title has_red_text 1-title 8 496 645 105 50
 
 # New game: the first page shows picture 1 and red text.
 click $((10 + 304 + 100)) $((10 + 256 + 13))
 wait_trace 'movie stop' 30 || fail "the story did not start"
-sleep 0.3
-shot 2-story
-expect_picture 2-story "$game/data/001.jpg"
-[ "$(red_pixels 2-story 8 496 590 105)" -gt 200 ] || fail "no story text on the first page"
+eventually 2-story shows_picture 2-story "$game/data/001.jpg"
+eventually 2-story has_red_text 2-story 8 496 590 105 200
 
 # Page on until the first choice beeps; a click during a transition does nothing, so
 # each click waits for the reading to move before the next.
@@ -95,19 +110,15 @@ for _ in $(seq 40); do
   [ "$(lines)" -gt "$before" ] || sleep 0.5
 done
 grep -q '^beep' "$trace" || fail "the first choice never came"
-sleep 0.3
-shot 3-choice
-expect_picture 3-choice "$game/data/006.jpg"
+eventually 3-choice shows_picture 3-choice "$game/data/006.jpg"
 # The text window is hidden: both captions show in red, with their buttons.
-[ "$(red_pixels 3-choice 16 504 593 41)" -gt 100 ] || fail "the first choice caption is not shown"
-[ "$(red_pixels 3-choice 16 552 593 41)" -gt 100 ] || fail "the second choice caption is not shown"
+eventually 3-choice has_red_text 3-choice 16 504 593 41 100
+eventually 3-choice has_red_text 3-choice 16 552 593 41 100
 
 # The second choice ("Skip") goes on along the shore: picture 7.
 click 648 568
 wait_trace 'se\\nami.wav' 30 || fail "choosing did not read on"
-sleep 0.3
-shot 4-after-choice
-expect_picture 4-after-choice "$game/data/007.jpg"
+eventually 4-after-choice shows_picture 4-after-choice "$game/data/007.jpg"
 
 # Quit from the menu: "システム", then its last item "おわり".
 xdotool mousemove $((X + 25)) $((Y + menu / 2)) click 1

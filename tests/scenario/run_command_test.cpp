@@ -11,6 +11,11 @@ protected:
     void runOne(const QString& command, uint8_t flags = 1) {
         game.script({QStringLiteral("before"), QStringLiteral(".k"), command, QStringLiteral("after"), QStringLiteral(".k")});
         game.picture("data/012.jpg", QColor(30, 140, 220));
+        game.picture("data/005.jpg", QColor(220, 140, 30));
+        game.picture("data/006.jpg", QColor(140, 30, 220));
+        game.picture("data/005.jpg", QColor(200, 140, 20));
+        game.picture("data/006.jpg", QColor(20, 140, 20));
+        game.picture("data/013.jpg", QColor(120, 40, 220));
         game.write("state.dat", formatFlags(flags));
         startStory();
         media.requests.clear();
@@ -121,15 +126,15 @@ TEST_F(Commands, SceneMarkersEndAReplayAtTheNextMarker) {
 }
 
 TEST_F(Commands, BadArgumentsEndInTheFileError) {
-    for (const char* cmd : {".c 0", ".c 251", ".c abc", ".c", ".f 0", ".f 5", ".p x", ".p 40000", ".c 13"}) {
+    for (const char* cmd : {".c 0", ".c 251", ".c abc", ".c", ".f 0", ".f 5", ".p x", ".p 40000", ".c 14"}) {
         runOne(QString::fromUtf8(cmd));
         ASSERT_EQ(media.only("msgbox").size(), 1) << cmd;
         EXPECT_TRUE(media.only("msgbox")[0].startsWith(QStringLiteral("msgbox ファイルエラー "))) << cmd;
         EXPECT_EQ(media.requests.last(), QStringLiteral("end")) << cmd;
         EXPECT_TRUE(form->Ended) << cmd;
     }
-    runOne(QStringLiteral(".c 13"));
-    EXPECT_TRUE(media.only("msgbox")[0].contains(QStringLiteral("013.jpg")));
+    runOne(QStringLiteral(".c 14"));
+    EXPECT_TRUE(media.only("msgbox")[0].contains(QStringLiteral("014.jpg")));
     runOne(QStringLiteral(".f 5"));
     EXPECT_TRUE(media.only("msgbox")[0].contains(QStringLiteral(".f 5")));
 }

@@ -21,6 +21,9 @@ protected:
     std::unique_ptr<MainForm> form;
 
     void start() {
+        form.reset();
+        media.requests.clear();
+        media.ended = false;
         folder = std::make_unique<GameFolder>(game.path());
         form = std::make_unique<MainForm>(*folder, media);
         form->Timer1.stop();
