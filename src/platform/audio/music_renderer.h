@@ -32,7 +32,7 @@ class MusicRenderer : public MidiPlayer {
 public:
     struct Config {
         std::optional<std::filesystem::path> soundFont;  // nothing: silent music
-        double gain = 0.5;
+        double gain = 0.6;
         // Called from any thread when the rendering side has new work (a command, the
         // synthesizer becoming ready).
         std::function<void()> wake;
