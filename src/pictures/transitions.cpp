@@ -1,12 +1,114 @@
-// Animated transitions between two numbered pictures, drawn on the 50 ms timer.
+// Animated transitions from picture n to picture n + 1. The start marks both pictures,
+// records them and loads them into the off-screen buffers; the 50 ms timer then draws
+// one frame per tick into the picture area's persistent image.
 #include "app/main_form.h"
+#include "pictures/cg_naming.h"
+#include "pictures/cg_record.h"
+#include "pictures/transition_frames.h"
+#include "scenario/command_text.h"
+#include "scenario/scenario_error.h"
+
+#include <functional>
 
 namespace tess {
 
-// The transitions arrive with their own work; until then they draw nothing.
-void MainForm::EffectA(const QString&) {}
-void MainForm::EffectB(const QString&) {}
-void MainForm::EffectC(const QString&) {}
-void MainForm::Timer1_Timer() {}
+namespace {
+
+// A picture as a buffer holds it: 32-bit and exactly the area's size, so every copy of
+// "the whole picture" reads a defined 640 x 480 rectangle. A picture of another size
+// keeps its top-left corner; what it does not cover is black.
+QImage asBuffer(const QImage& picture) {
+    QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    if (rgb.size() == QSize(kAreaWidth, kAreaHeight)) return rgb;
+    QImage buffer(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
+    buffer.fill(Qt::black);
+    const PixelRect part{0, 0, rgb.width(), rgb.height()};
+    stretchCopy(buffer, part, rgb, part);
+    return buffer;
+}
+
+// The area's persistent image is where the frames go. Before the first picture, or
+// after a picture of another size was assigned, it is not 640 x 480: it becomes so here,
+// keeping what it shows in its top-left part and black elsewhere, so the frames'
+// coordinates mean the same thing whatever was shown before.
+void prepareArea(QImage& area) {
+    if (area.size() == QSize(kAreaWidth, kAreaHeight) && area.format() == QImage::Format_RGB32) return;
+    if (area.isNull()) {
+        area = QImage(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
+        area.fill(Qt::black);
+    } else {
+        area = asBuffer(area);
+    }
+}
+
+QChar commandLetter(TransitionKind kind) {
+    switch (kind) {
+    case TransitionKind::Squeeze: return QLatin1Char('a');
+    case TransitionKind::Shrink: return QLatin1Char('b');
+    case TransitionKind::Flip: return QLatin1Char('d');
+    }
+    return QLatin1Char('?');
+}
+
+// The three start procedures differ only in their kind. `load` reads a picture of the
+// game folder or throws, as the picture command does.
+void startTransition(MainForm& form, TransitionKind kind, const QString& text,
+                     const std::function<QImage(const QString&)>& load) {
+    const QString what = QLatin1Char('.') + commandLetter(kind) + QLatin1Char(' ') + text;
+    const auto n = wholeNumber(text);
+    if (!n) throw ScenarioError::typeMismatch(what);
+    if (*n < 1 || *n > kCGPictures) throw ScenarioError::outOfRange(what);
+    form.CGSeen[*n] = true;
+    if (*n + 1 > kCGPictures) throw ScenarioError::outOfRange(what);
+    form.CGSeen[*n + 1] = true;
+    form.WriteCGRecord();
+    // A start during a running transition simply begins again with the new pictures.
+    form.EffectKind = static_cast<uint8_t>(kind);
+    form.EffectStep = 0;
+    form.imgAhead->setEnabled(false);
+    form.Master[0] = asBuffer(load(CGFileName(static_cast<int>(*n + 1))));
+    form.Master[1] = asBuffer(load(cgName(*n, text)));
+}
+
+}  // namespace
+
+void MainForm::EffectA(const QString& text) {
+    startTransition(*this, TransitionKind::Squeeze, text, [this](const QString& name) { return loadPicture(name); });
+}
+
+void MainForm::EffectB(const QString& text) {
+    startTransition(*this, TransitionKind::Shrink, text, [this](const QString& name) { return loadPicture(name); });
+}
+
+void MainForm::EffectC(const QString& text) {
+    startTransition(*this, TransitionKind::Flip, text, [this](const QString& name) { return loadPicture(name); });
+}
+
+void MainForm::Timer1_Timer() {
+    // Our copies never smooth, so there is no stretch mode to set first.
+    if (EffectKind < 1 || EffectKind > 3) return;
+    const auto kind = static_cast<TransitionKind>(EffectKind);
+    QImage& area = Picture1->image();
+    prepareArea(area);
+    drawFrame(area, transitionFrame(kind, EffectStep), Master[0], Master[1]);
+    ++EffectStep;
+    const bool last = EffectStep >= frameCount(kind);
+
+    auto finish = [&] {
+        EffectKind = 0;
+        stretchCopy(area, kWholeArea, Master[0], kWholeArea);
+        imgAhead->setShown(true);
+    };
+    if (kind == TransitionKind::Flip) {
+        // The flip shows its finishing copy in the same tick.
+        if (last) finish();
+        Picture1->refresh();
+    } else {
+        // Squeeze and shrink show their last frame; the finishing copy waits for the
+        // area's next repaint.
+        Picture1->refresh();
+        if (last) finish();
+    }
+}
 
 }  // namespace tess
