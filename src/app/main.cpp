@@ -2,13 +2,26 @@
 // is given as the one argument.
 #include "app/main_form.h"
 #include "platform/game_folder.h"
-#include "platform/quiet_media.h"
+#include "platform/real_media.h"
 #include "platform/tracing_media.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+
+namespace {
+
+class FirstPaintQuit : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -28,11 +41,12 @@ int main(int argc, char** argv) {
     root = std::filesystem::weakly_canonical(root, ec);
 
     tess::GameFolder folder(root);
-    tess::QuietMedia device;
+    tess::RealMedia device(folder);
     tess::TracingMedia media(device);
     tess::MainForm form(folder, media);
     form.show();
-    if (qEnvironmentVariableIsSet("TESSAROON_QUIT_AFTER_FIRST_PAINT"))
-        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    // For measuring start-up: leave as soon as the window has been painted once.
+    FirstPaintQuit quitter;
+    if (qEnvironmentVariableIsSet("TESSAROON_QUIT_AFTER_FIRST_PAINT")) form.Picture1->installEventFilter(&quitter);
     return app.exec();
 }
