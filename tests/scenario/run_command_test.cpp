@@ -11,8 +11,6 @@ protected:
     void runOne(const QString& command, uint8_t flags = 1) {
         game.script({QStringLiteral("before"), QStringLiteral(".k"), command, QStringLiteral("after"), QStringLiteral(".k")});
         game.picture("data/012.jpg", QColor(30, 140, 220));
-        game.picture("data/005.jpg", QColor(220, 140, 30));
-        game.picture("data/006.jpg", QColor(140, 30, 220));
         game.picture("data/005.jpg", QColor(200, 140, 20));
         game.picture("data/006.jpg", QColor(20, 140, 20));
         game.picture("data/013.jpg", QColor(120, 40, 220));
