@@ -59,6 +59,7 @@ const char* const kStory = R"STORY(.h 1
 どちらの道を行こう？
 .k
 .p 1
+.c 6
 .s
 *tower
 丘の道をまっすぐのぼる
@@ -97,6 +98,7 @@ Skip
 それとも、このまま灯台へいそごうか。
 .k
 .p 2
+.c 10
 .s
 *shore
 もういちど浜辺を歩く
@@ -264,8 +266,10 @@ void checkGame(const QString& root) {
         case 'f': endings.insert(arg.toInt()); break;
         case 'h': sceneMarkers << arg.toInt(); break;
         case 's':
-            // A save point right before the choice puts a loaded game back in front of it.
-            if (i == 0 || !lines[i - 1].startsWith(u".p ")) fail(lineNo, "choice without a save point before it");
+            // A save point just before the choice, with only the choice's picture between,
+            // puts a loaded game back in front of it with that picture on screen.
+            if (i < 2 || !lines[i - 2].startsWith(u".p ") || !lines[i - 1].startsWith(u".c "))
+                fail(lineNo, "choice without a save point and its picture before it");
             if (i + 5 >= lines.size()) fail(lineNo, "choice block cut short");
             needTarget(lines[i + 1]);
             needTarget(lines[i + 3]);
