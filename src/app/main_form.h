@@ -110,6 +110,7 @@ public:
     void imgSel_Click(int Index);
     void lblSel_Click(int Index);
     bool JumpToLabel(const QString& target);
+    void LeaveStoryForTitle();
 
     // ---- pictures (pictures/) ----
     void CGLoad(const QString& text);

@@ -31,6 +31,12 @@ void MainForm::ModeSelect() {
     auto hideTitleButtons = [&] {
         for (ImageButton* b : titleButtons) b->setShown(false);
     };
+    // The music room and the movie room share one layout.
+    auto listRoomLayout = [&] {
+        hideTitleButtons();
+        showAll({MusicGo, MusicStop, MusicBack, MusicPlay, SystemBack});
+        hideAll({CGGo, CGBack});
+    };
 
     if (TitleMode) {
         Label2->setVisible(false);
@@ -75,10 +81,8 @@ void MainForm::ModeSelect() {
         hideTitleButtons();
         hideAll({Label1, lblSel[0], lblSel[1]});
         showAll({CGGo, CGBack, SystemBack});
-    } else if (MusicMode || (!SceneMode && AnimeMode)) {
-        hideTitleButtons();
-        showAll({MusicGo, MusicStop, MusicBack, MusicPlay, SystemBack});
-        hideAll({CGGo, CGBack});
+    } else if (MusicMode) {
+        listRoomLayout();
     } else if (SceneMode) {
         Shape1->setVisible(false);
         showPictureFile(QStringLiteral("\\Data\\題名.jpg"));
@@ -86,6 +90,8 @@ void MainForm::ModeSelect() {
         hideTitleButtons();
         showAll({MusicGo, MusicBack, MusicPlay, SystemBack});
         hideAll({MusicStop, CGGo, CGBack});
+    } else if (AnimeMode) {
+        listRoomLayout();
     }
 }
 

@@ -9,13 +9,7 @@ bool MainForm::Check(const QString& number) {
     const auto n = wholeNumber(number);
     if (!n) throw ScenarioError::typeMismatch(QStringLiteral(".h ") + number);
     if (*n != SceneMarker + 1) return false;
-    imgAhead->setShown(false);
-    ScenarioFile.reset();
-    StopAllSound();
-    CGMode = SceneMode = MusicMode = LoadMode = false;
-    TitleMode = true;
-    GameMode = false;
-    ModeSelect();
+    LeaveStoryForTitle();
     return true;
 }
 

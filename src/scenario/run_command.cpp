@@ -81,17 +81,23 @@ MainForm::After MainForm::RunCommand(const QString& command) {
         }
         return After::Continue;
     case 'E':
-        imgAhead->setShown(false);
-        ScenarioFile.reset();
-        StopAllSound();
-        CGMode = SceneMode = MusicMode = LoadMode = false;
-        TitleMode = true;
-        GameMode = false;
-        ModeSelect();
+        LeaveStoryForTitle();
         return After::Stop;
     default:
         return After::Continue;
     }
+}
+
+// The end of the story and the end of a replayed scene leave the same way: the script is
+// closed, all sound stops, and the title screen (with its theme) is the last thing done.
+void MainForm::LeaveStoryForTitle() {
+    imgAhead->setShown(false);
+    ScenarioFile.reset();
+    StopAllSound();
+    CGMode = SceneMode = MusicMode = LoadMode = false;
+    TitleMode = true;
+    GameMode = false;
+    ModeSelect();
 }
 
 }  // namespace tess

@@ -20,12 +20,17 @@ TESSAROON_TRACE="$trace" SDL_AUDIODRIVER=dummy "$player" "$game" > "$OUT/player.
 pid=$!
 
 wid=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   wid=$(xdotool search --name '^Tessaroon$' 2>/dev/null | head -1 || true)
   [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$wid" ] || fail "no window"
+if [ -z "$wid" ]; then
+  echo "--- windows:"; xdotool search --name '.' getwindowname %@ 2>&1 | head -20 || true
+  echo "--- player output:"; cat "$OUT/player.log"
+  fail "no window"
+fi
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" = 662 ] || fail "window width $WIDTH, not 662"
 menu=$((HEIGHT - 601))
