@@ -119,6 +119,7 @@ public:
     void EffectA(const QString& text);
     void EffectB(const QString& text);
     void EffectC(const QString& text);
+    void StartTransition(uint8_t kind, const QString& text);
     void Timer1_Timer();
 
     // ---- sound (sound/) ----

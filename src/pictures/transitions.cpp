@@ -8,8 +8,6 @@
 #include "scenario/command_text.h"
 #include "scenario/scenario_error.h"
 
-#include <functional>
-
 namespace tess {
 
 namespace {
@@ -50,39 +48,29 @@ QChar commandLetter(TransitionKind kind) {
     return QLatin1Char('?');
 }
 
-// The three start procedures differ only in their kind. `load` reads a picture of the
-// game folder or throws, as the picture command does.
-void startTransition(MainForm& form, TransitionKind kind, const QString& text,
-                     const std::function<QImage(const QString&)>& load) {
-    const QString what = QLatin1Char('.') + commandLetter(kind) + QLatin1Char(' ') + text;
+}  // namespace
+
+// The three start procedures differ only in their kind.
+void MainForm::StartTransition(uint8_t kind, const QString& text) {
+    const QString what = QLatin1Char('.') + commandLetter(static_cast<TransitionKind>(kind)) + QLatin1Char(' ') + text;
     const auto n = wholeNumber(text);
     if (!n) throw ScenarioError::typeMismatch(what);
     if (*n < 1 || *n > kCGPictures) throw ScenarioError::outOfRange(what);
-    form.CGSeen[*n] = true;
+    CGSeen[*n] = true;
     if (*n + 1 > kCGPictures) throw ScenarioError::outOfRange(what);
-    form.CGSeen[*n + 1] = true;
-    form.WriteCGRecord();
+    CGSeen[*n + 1] = true;
+    WriteCGRecord();
     // A start during a running transition simply begins again with the new pictures.
-    form.EffectKind = static_cast<uint8_t>(kind);
-    form.EffectStep = 0;
-    form.imgAhead->setEnabled(false);
-    form.Master[0] = asBuffer(load(CGFileName(static_cast<int>(*n + 1))));
-    form.Master[1] = asBuffer(load(cgName(*n, text)));
+    EffectKind = kind;
+    EffectStep = 0;
+    imgAhead->setEnabled(false);
+    Master[0] = asBuffer(loadPicture(CGFileName(static_cast<int>(*n + 1))));
+    Master[1] = asBuffer(loadPicture(cgName(*n, text)));
 }
 
-}  // namespace
-
-void MainForm::EffectA(const QString& text) {
-    startTransition(*this, TransitionKind::Squeeze, text, [this](const QString& name) { return loadPicture(name); });
-}
-
-void MainForm::EffectB(const QString& text) {
-    startTransition(*this, TransitionKind::Shrink, text, [this](const QString& name) { return loadPicture(name); });
-}
-
-void MainForm::EffectC(const QString& text) {
-    startTransition(*this, TransitionKind::Flip, text, [this](const QString& name) { return loadPicture(name); });
-}
+void MainForm::EffectA(const QString& text) { StartTransition(uint8_t(TransitionKind::Squeeze), text); }
+void MainForm::EffectB(const QString& text) { StartTransition(uint8_t(TransitionKind::Shrink), text); }
+void MainForm::EffectC(const QString& text) { StartTransition(uint8_t(TransitionKind::Flip), text); }
 
 void MainForm::Timer1_Timer() {
     // Our copies never smooth, so there is no stretch mode to set first.
