@@ -136,4 +136,13 @@ wait "$pid" || fail "the player exited with an error"
 tail -1 "$trace" | grep -q '^end$' || fail "the trace does not end with the program's end"
 grep -q '^mci Close MIDI1' "$trace" || fail "quitting did not close the music"
 
+# A logout or a kill must stop the player like any other program.
+SDL_AUDIODRIVER=dummy "$player" "$game" > "$OUT/player2.log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do xdotool search --name '^Tessaroon$' >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 0.5
+kill -TERM "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "the player ignored SIGTERM"; }
+
 echo "real_window: 1 passed, 0 failed (screenshots in $OUT)"

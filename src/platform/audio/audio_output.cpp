@@ -81,6 +81,10 @@ void AudioOutput::closeDevice() {
 }
 
 void AudioOutput::run() {
+    // SDL's audio brings its event system with it, which would take over SIGINT and
+    // SIGTERM and turn them into events nobody reads: the player could then not be
+    // stopped by a logout or a kill. Leave the signals alone.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The default driver may come up and still have no device to open (no sound card,
     // no sound server): then play into the dummy driver rather than not at all.
     bool open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openDevice();
