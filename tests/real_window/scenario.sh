@@ -27,7 +27,9 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 if [ -z "$wid" ]; then
+  echo "--- display $DISPLAY, pointer: $(xdotool getmouselocation 2>&1)"
   echo "--- windows:"; xdotool search --name '.' getwindowname %@ 2>&1 | head -20 || true
+  echo "--- windows of the player:"; xdotool search --pid "$pid" 2>&1 | head -5 || true
   echo "--- player output:"; cat "$OUT/player.log"
   fail "no window"
 fi
