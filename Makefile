@@ -21,7 +21,7 @@ run: build
 	$(BUILD)/tessaroon $(BUILD)/demo-game
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j2
+	cd $(BUILD) && ctest --output-on-failure -j2
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks

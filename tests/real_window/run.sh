@@ -15,5 +15,7 @@ for tool in xvfb-run xdotool import convert; do
 done
 
 rm -rf "$OUT" && mkdir -p "$OUT"
+# The unit tests run on the offscreen platform; this one needs the real X window.
+export QT_QPA_PLATFORM=xcb
 export OUT player demo
 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/scenario.sh"
