@@ -17,6 +17,9 @@ struct Parsed {
     const char* item;
 };
 
+// A failing case names its command string.
+void PrintTo(const Parsed& p, std::ostream* os) { *os << p.text; }
+
 class MciCommandParses : public ::testing::TestWithParam<Parsed> {};
 
 TEST_P(MciCommandParses, IntoItsParts) {
