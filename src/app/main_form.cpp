@@ -36,6 +36,7 @@ MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
+    media_.addDisplayWindow(QStringLiteral("Picture1"), Picture1);
     buildMenus();
     connectHandlers();
     setFixedSize(662, 601 + menuBar()->sizeHint().height());

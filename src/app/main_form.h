@@ -133,6 +133,7 @@ public:
     void SoundSE(const QString& name);
     void SoundSELoop(const QString& name);
     void AVILoad(const QString& name);
+    void PlayMovieFile(const QString& path);  // full path; the movie room's play too
     void Timer3_Timer();
     void SEOn_Click();
     void SEOff_Click();

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace tess {
 
 class Media {
@@ -26,6 +28,12 @@ public:
     virtual void movieCommand(const QString& word) = 0;
     virtual void movieSet(const QString& property, const QString& value) = 0;
     virtual int movieMode() = 0;
+    // Makes `window` known to the movie control under `handle`, the value the form gives
+    // its hWndDisplay property. Only a real control draws into it.
+    virtual void addDisplayWindow(const QString& handle, QWidget* window) {
+        (void)handle;
+        (void)window;
+    }
 
     // Called on the UI thread, as one event, each time the piece open under a music
     // alias has played its last event. The looping watch hangs off this.

@@ -28,6 +28,10 @@ void TracingMedia::movieSet(const QString& property, const QString& value) {
 
 int TracingMedia::movieMode() { return inner_.movieMode(); }
 
+void TracingMedia::addDisplayWindow(const QString& handle, QWidget* window) {
+    inner_.addDisplayWindow(handle, window);
+}
+
 void TracingMedia::setMusicEndedHandler(std::function<void()> handler) {
     inner_.setMusicEndedHandler(std::move(handler));
 }
