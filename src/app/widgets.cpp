@@ -16,6 +16,8 @@ static bool releasedInside(QWidget* w, QMouseEvent* e) {
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // What is drawn inside the frame starts at its corner, a movie included.
+    setContentsMargins(kFrame, kFrame, kFrame, kFrame);
 }
 
 void PictureBox::setPicture(const QImage& picture) {

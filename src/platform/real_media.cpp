@@ -8,6 +8,7 @@
 #include "platform/audio/soundfont.h"
 #include "platform/audio/wave_channel.h"
 #include "platform/game_folder.h"
+#include "platform/video/movie_control.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,9 +24,6 @@ namespace {
 // The wave player's flag words.
 constexpr int kSndNoDefault = 0x0002;
 constexpr int kSndLoop = 0x0008;
-
-// The movie control's Mode while nothing is open.
-constexpr int kMovieModeNotOpen = 524;
 
 }  // namespace
 
@@ -69,8 +67,10 @@ RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
     mixer_->addSource(alert_.get());
 
     mci_ = std::make_unique<audio::MciInterpreter>(*music_, [this](const QString& path) { return folder_.findFull(path); });
-    // "Close all" closes the movie too once movies play; for now there is none open.
-    mci_->setCloseAllHook([this] { movieFile_.clear(); });
+    movie_ = std::make_unique<video::MovieControl>(
+        *mixer_, [this](const QString& path) { return folder_.findFull(path); }, options.clock);
+    // "Close all" closes every device of the program, the movie's included.
+    mci_->setCloseAllHook([this] { movie_->close(); });
 
     if (options.useDevice) {
         output_ = std::make_unique<audio::AudioOutput>(*mixer_, *music_);
@@ -86,6 +86,7 @@ RealMedia::~RealMedia() {
     // The loader may still wake the output; then the device and the render thread stop
     // before anything they pull from goes away.
     music_->waitUntilReady();
+    movie_.reset();
     output_.reset();
     if (musicDirect_) mixer_->removeSource(musicDirect_.get());
     mixer_->removeSource(alert_.get());
@@ -105,15 +106,19 @@ void RealMedia::wave(const std::optional<QString>& path, int flags) {
 }
 
 void RealMedia::movieCommand(const QString& word) {
-    if (word.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) movieFile_.clear();
+    movie_->command(word);
 }
 
 void RealMedia::movieSet(const QString& property, const QString& value) {
-    if (property.compare(QLatin1String("FileName"), Qt::CaseInsensitive) == 0) movieFile_ = value;
+    movie_->set(property, value);
 }
 
 int RealMedia::movieMode() {
-    return kMovieModeNotOpen;
+    return movie_->mode();
+}
+
+void RealMedia::addDisplayWindow(const QString& handle, QWidget* window) {
+    movie_->addDisplayWindow(handle, window);
 }
 
 void RealMedia::setMusicEndedHandler(std::function<void()> handler) {
@@ -140,6 +145,10 @@ void RealMedia::endProgram() {
 
 audio::Mixer& RealMedia::mixer() {
     return *mixer_;
+}
+
+video::MovieControl& RealMedia::movie() {
+    return *movie_;
 }
 
 void RealMedia::pull(float* out, int frames) {

@@ -4,20 +4,26 @@
 //
 // Construct it on the user-interface thread after the QApplication and destroy it
 // before; construction returns at once (the SoundFont and the sound device come up on
-// background threads). Movies are not played yet: their commands are kept and the
-// movie control always reports "not open".
+// background threads). Movies play through the movie control, their sound mixed with
+// the music and the waves.
 
 #include "platform/media.h"
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace tess {
 
 class GameFolder;
+
+namespace video {
+class MovieControl;
+}
 
 namespace audio {
 class AudioOutput;
@@ -36,6 +42,8 @@ struct RealMediaOptions {
     // False: no device and no render thread; the mix is made only when pull() asks for
     // it (tests and benchmarks hear exactly what would be played).
     bool useDevice = true;
+    // The wall clock of movies without sound; tests give their own.
+    std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 class RealMedia : public Media {
@@ -48,6 +56,7 @@ public:
     void movieCommand(const QString& word) override;
     void movieSet(const QString& property, const QString& value) override;
     int movieMode() override;
+    void addDisplayWindow(const QString& handle, QWidget* window) override;
     void setMusicEndedHandler(std::function<void()> handler) override;
     void messageBox(const QString& title, const QString& text) override;
     void beep() override;
@@ -55,6 +64,7 @@ public:
 
     // Where a movie's sound joins the mix.
     audio::Mixer& mixer();
+    video::MovieControl& movie();
 
     // Without a device: renders the next `frames` interleaved stereo frames of the mix
     // at 44.1 kHz. A piece that ends during the pull posts its end event as usual.
@@ -79,8 +89,8 @@ private:
     std::unique_ptr<audio::AlertVoice> alert_;
     std::unique_ptr<audio::MciInterpreter> mci_;
     std::unique_ptr<MusicDirect> musicDirect_;
+    std::unique_ptr<video::MovieControl> movie_;
     std::unique_ptr<audio::AudioOutput> output_;  // last: stops first
-    QString movieFile_;
 };
 
 }  // namespace tess

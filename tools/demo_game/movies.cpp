@@ -1,8 +1,9 @@
 #include "demo_game/movies.h"
 
+#include "avi_writer/avi_writer.h"
 #include "demo_game/common.h"
 
-#include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -20,125 +23,93 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-constexpr int kFps = 10;
+constexpr int kFps = 15;
+constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
 
-// ---- AVI writer -----------------------------------------------------------------
-
-// Starts a chunk (or a LIST with its type) and returns where its size goes.
-qsizetype openChunk(QByteArray& out, const char* id, const char* listType = nullptr) {
-    putFourCC(out, id);
-    const qsizetype sizeAt = out.size();
-    putU32(out, 0);
-    if (listType) putFourCC(out, listType);
-    return sizeAt;
+QImage frameOf(const std::function<void(QPainter&, int)>& drawFrame, int i) {
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    drawFrame(p, i);
+    p.end();
+    return img;
 }
 
-void closeChunk(QByteArray& out, qsizetype sizeAt) {
-    patchU32(out, sizeAt, static_cast<uint32_t>(out.size() - sizeAt - 4));
-    if (out.size() % 2) out.append('\0');  // chunks are word-aligned; the pad is not counted
+void writeMovie(const QString& root, const char* name, const char* codec, int frameCount,
+                const std::function<void(QPainter&, int)>& drawFrame, std::vector<int16_t> sound) {
+    avi::Movie m;
+    m.videoCodec = codec;
+    m.width = kWidth;
+    m.height = kHeight;
+    m.fps = kFps;
+    m.frames = frameCount;
+    m.picture = [&](int i) { return frameOf(drawFrame, i); };
+    m.soundCodec = "pcm_s16le";
+    m.sampleRate = kRate;
+    m.channels = 1;
+    m.samples = std::move(sound);
+    std::string error;
+    if (!QDir().mkpath(QDir(root).filePath(QStringLiteral("avi")))) throw std::runtime_error("cannot create avi/");
+    const auto file = std::filesystem::path(root.toStdString()) / "avi" / name;
+    if (!avi::write(file, m, &error)) throw std::runtime_error("cannot write " + file.string() + ": " + error);
 }
 
-// A RIFF 'AVI ' file with one Motion-JPEG video stream, every frame a key frame, and
-// the old-style idx1 index that every AVI reader understands.
-QByteArray aviFile(const std::vector<QByteArray>& frames) {
-    uint32_t largest = 0;
-    for (const QByteArray& f : frames) largest = std::max(largest, static_cast<uint32_t>(f.size()));
-    const uint32_t count = static_cast<uint32_t>(frames.size());
+// ---- sound ------------------------------------------------------------------------
 
-    QByteArray out;
-    const qsizetype riff = openChunk(out, "RIFF", "AVI ");
-    const qsizetype hdrl = openChunk(out, "LIST", "hdrl");
-
-    const qsizetype avih = openChunk(out, "avih");
-    putU32(out, 1000000 / kFps);     // microseconds per frame
-    putU32(out, largest * kFps);     // max bytes per second
-    putU32(out, 0);                  // padding granularity
-    putU32(out, 0x10);               // AVIF_HASINDEX
-    putU32(out, count);              // total frames
-    putU32(out, 0);                  // initial frames
-    putU32(out, 1);                  // streams
-    putU32(out, largest + 8);        // suggested buffer size
-    putU32(out, kWidth);
-    putU32(out, kHeight);
-    for (int i = 0; i < 4; ++i) putU32(out, 0);
-    closeChunk(out, avih);
-
-    const qsizetype strl = openChunk(out, "LIST", "strl");
-    const qsizetype strh = openChunk(out, "strh");
-    putFourCC(out, "vids");
-    putFourCC(out, "MJPG");
-    putU32(out, 0);                  // flags
-    putU16(out, 0);                  // priority
-    putU16(out, 0);                  // language
-    putU32(out, 0);                  // initial frames
-    putU32(out, 1);                  // scale
-    putU32(out, kFps);               // rate: rate / scale = frames per second
-    putU32(out, 0);                  // start
-    putU32(out, count);              // length in frames
-    putU32(out, largest + 8);        // suggested buffer size
-    putU32(out, 0xFFFFFFFF);         // quality: default
-    putU32(out, 0);                  // sample size: varies
-    putU16(out, 0);                  // frame rectangle
-    putU16(out, 0);
-    putU16(out, kWidth);
-    putU16(out, kHeight);
-    closeChunk(out, strh);
-
-    const qsizetype strf = openChunk(out, "strf");  // BITMAPINFOHEADER
-    putU32(out, 40);
-    putU32(out, kWidth);
-    putU32(out, kHeight);
-    putU16(out, 1);                  // planes
-    putU16(out, 24);                 // bits per pixel
-    putFourCC(out, "MJPG");
-    putU32(out, kWidth * kHeight * 3);
-    for (int i = 0; i < 4; ++i) putU32(out, 0);
-    closeChunk(out, strf);
-    closeChunk(out, strl);
-    closeChunk(out, hdrl);
-
-    const qsizetype movi = openChunk(out, "LIST", "movi");
-    const qsizetype moviType = movi + 4;  // index offsets count from the 'movi' type
-    QByteArray index;
-    for (const QByteArray& f : frames) {
-        putFourCC(index, "00dc");
-        putU32(index, 0x10);  // AVIIF_KEYFRAME
-        putU32(index, static_cast<uint32_t>(out.size() - moviType));
-        putU32(index, static_cast<uint32_t>(f.size()));
-        const qsizetype chunk = openChunk(out, "00dc");
-        out.append(f);
-        closeChunk(out, chunk);
+// Sea noise: white noise through two one-pole low passes, reproducible from `seed`.
+std::vector<double> seaNoise(int count, uint32_t seed) {
+    std::vector<double> out(std::size_t(count), 0.0);
+    double a = 0, b = 0;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double white = (seed >> 8) / double(1u << 24) * 2 - 1;
+        a += 0.08 * (white - a);
+        b += 0.08 * (a - b);
+        out[std::size_t(i)] = b * 4;
     }
-    closeChunk(out, movi);
-
-    const qsizetype idx1 = openChunk(out, "idx1");
-    out.append(index);
-    closeChunk(out, idx1);
-    closeChunk(out, riff);
     return out;
 }
 
-QByteArray jpegFrame(const QImage& img) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!img.save(&buffer, "JPG", 85)) throw std::runtime_error("cannot encode a movie frame");
-    return bytes;
+std::vector<int16_t> toPcm(const std::vector<double>& x) {
+    std::vector<int16_t> out;
+    out.reserve(x.size());
+    for (double v : x) out.push_back(int16_t(std::clamp(v, -1.0, 1.0) * 30000));
+    return out;
 }
 
-QByteArray movie(int frameCount, const std::function<void(QPainter&, int)>& drawFrame) {
-    std::vector<QByteArray> frames;
-    for (int i = 0; i < frameCount; ++i) {
-        QImage img(kWidth, kHeight, QImage::Format_RGB32);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        drawFrame(p, i);
-        p.end();
-        frames.push_back(jpegFrame(img));
+// Wind over the sea, and the gull's cry each time it is near: a falling "kee-ow".
+std::vector<int16_t> gullSound(double seconds) {
+    const int count = int(seconds * kRate);
+    std::vector<double> x = seaNoise(count, 7);
+    for (double& v : x) v *= 0.35;
+    for (double at : {0.5, 1.4, 2.2}) {
+        const double length = 0.42;
+        double phase = 0;
+        for (int i = 0; i < int(length * kRate); ++i) {
+            const double t = double(i) / kRate;
+            const double f = 2300 - 1100 * (t / length);
+            phase += 2 * kPi * f / kRate;
+            const double env = std::sin(kPi * t / length) * (t < 0.06 ? t / 0.06 : 1.0);
+            const double voice = std::sin(phase) + 0.4 * std::sin(2 * phase) + 0.2 * std::sin(3 * phase);
+            const std::size_t k = std::size_t((at + t) * kRate);
+            if (k < x.size()) x[k] += 0.35 * env * voice;
+        }
     }
-    return aviFile(frames);
+    return toPcm(x);
+}
+
+// Surf that swells as the wash runs up the sand and dies away as it slides back; the
+// swell repeats with the picture so the movie loops without a jump.
+std::vector<int16_t> surfSound(double seconds) {
+    const int count = int(seconds * kRate);
+    std::vector<double> x = seaNoise(count, 11);
+    for (int i = 0; i < count; ++i) {
+        const double phase = 2 * kPi * i / count;
+        x[std::size_t(i)] *= 0.1 + 0.8 * (0.5 - 0.5 * std::cos(phase));
+    }
+    return toPcm(x);
 }
 
 // ---- the movies -----------------------------------------------------------------
@@ -172,9 +143,9 @@ void gullShape(QPainter& p, QPointF c, double span, double flap) {
 }
 
 // A gull crossing the afternoon sky, a smaller one behind it, clouds drifting.
-QByteArray gullMovie() {
-    const int frames = 25;
-    return movie(frames, [&](QPainter& p, int i) {
+void gullMovie(const QString& root) {
+    const int frames = 45;
+    writeMovie(root, "gull.AVI", "cinepak", frames, [&](QPainter& p, int i) {
         const double t = static_cast<double>(i) / (frames - 1);
         QLinearGradient sky(0, 0, 0, 160);
         sky.setColorAt(0, QColor(0x5e, 0xb8, 0xf5));
@@ -196,14 +167,14 @@ QByteArray gullMovie() {
         const QPointF main(-40 + t * 400, 110 - 40 * std::sin(t * kPi));
         gullShape(p, main, 44, std::sin(i * 1.3));
         gullShape(p, QPointF(360 - t * 300, 70 + 10 * std::sin(t * 6)), 14, std::sin(i * 1.7 + 1));
-    });
+    }, gullSound(3.0));
 }
 
 // Evening waves washing up the beach; the motion repeats exactly every 30 frames so
 // the movie loops without a jump.
-QByteArray waveMovie() {
-    const int frames = 30;
-    return movie(frames, [&](QPainter& p, int i) {
+void waveMovie(const QString& root) {
+    const int frames = 45;
+    writeMovie(root, "wave.AVI", "msvideo1", frames, [&](QPainter& p, int i) {
         const double phase = 2 * kPi * i / frames;
         QLinearGradient sky(0, 0, 0, 110);
         sky.setColorAt(0, QColor(0xf7, 0x8a, 0x4c));
@@ -237,14 +208,14 @@ QByteArray waveMovie() {
         p.setBrush(Qt::NoBrush);
         p.drawPath(edge);
         p.setPen(Qt::NoPen);
-    });
+    }, surfSound(3.0));
 }
 
 }  // namespace
 
 QStringList writeMovies(const QString& root) {
-    writeFile(root, "avi/gull.AVI", gullMovie());
-    writeFile(root, "avi/wave.AVI", waveMovie());
+    gullMovie(root);
+    waveMovie(root);
     return {QStringLiteral("gull"), QStringLiteral("wave")};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The demo's movies: small Motion-JPEG AVI files.
+// The demo's movies: small AVI files in the codecs of the time (Cinepak, MS Video 1)
+// with PCM sound.
 
 #include <QString>
 #include <QStringList>

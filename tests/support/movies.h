@@ -1,0 +1,59 @@
+#pragma once
+// Small AVI movies for tests: frame i is one flat colour, so what is on screen tells
+// which frame it is, and the sound is a steady tone.
+
+#include "avi_writer/avi_writer.h"
+
+#include <QColor>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tess::test {
+
+// The colour of frame i: far enough apart to survive the old lossy codecs.
+inline QColor frameColor(int i) {
+    static const QColor colors[] = {QColor(220, 30, 30), QColor(30, 200, 40), QColor(40, 60, 220),
+                                    QColor(230, 220, 40), QColor(30, 210, 220), QColor(210, 40, 200)};
+    return colors[i % 6];
+}
+
+struct MovieSpec {
+    std::string video = "msvideo1";
+    std::string sound;  // empty: silent
+    int frames = 6;
+    int fps = 10;
+    int width = 64;
+    int height = 48;
+    int sampleRate = 22050;
+    double soundSeconds = -1;  // default: as long as the pictures
+};
+
+inline void writeMovie(const std::filesystem::path& file, const MovieSpec& spec) {
+    avi::Movie m;
+    m.videoCodec = spec.video;
+    m.width = spec.width;
+    m.height = spec.height;
+    m.fps = spec.fps;
+    m.frames = spec.frames;
+    m.picture = [&](int i) {
+        QImage img(spec.width, spec.height, QImage::Format_RGB32);
+        img.fill(frameColor(i));
+        return img;
+    };
+    if (!spec.sound.empty()) {
+        m.soundCodec = spec.sound;
+        m.sampleRate = spec.sampleRate;
+        m.channels = 1;
+        const double seconds = spec.soundSeconds >= 0 ? spec.soundSeconds : double(spec.frames) / spec.fps;
+        const int count = int(seconds * spec.sampleRate);
+        for (int k = 0; k < count; ++k)
+            m.samples.push_back(int16_t(12000 * std::sin(2 * 3.14159265358979 * 440 * k / spec.sampleRate)));
+    }
+    std::filesystem::create_directories(file.parent_path());
+    std::string error;
+    ASSERT_TRUE(avi::write(file, m, &error)) << error;
+}
+
+}  // namespace tess::test
