@@ -127,10 +127,30 @@ click 648 568
 wait_trace 'se\\nami.wav' 30 || fail "choosing did not read on"
 eventually 4-after-choice shows_picture 4-after-choice "$game/data/007.jpg"
 
+# The next page plays a movie at the top-left corner of the picture area, at its own
+# size: it moves there while the picture around it stays.
+click 616 568
+wait_trace '^movie Play$' 30 || fail "the movie did not start"
+# How many pixels of the movie's corner differ between screenshots $1 and $2.
+corner_change() {
+  convert "$OUT/$1.png" "$OUT/$2.png" -crop "300x220+$((cx + 10))+$((cy + 10))" +repage miff:- |
+    compare -metric AE -fuzz 8% - null: 2>&1 | cut -d' ' -f1
+}
+moving=0
+for i in $(seq 10); do
+  shot "5-movie-$i"
+  if [ "$i" -gt 1 ] && [ "$(corner_change "5-movie-$((i - 1))" "5-movie-$i")" -gt 300 ]; then moving=1; break; fi
+  sleep 0.3
+done
+[ "$moving" = 1 ] || fail "nothing moves in the picture area's corner while the movie plays"
+want=$(picture_pixel "$game/data/007.jpg" 600 400)
+got=$(pixel "5-movie-$i" 610 410)
+close_to "$want" "$got" || fail "outside the movie the picture area shows $got, not picture 7's $want"
+
 # Quit from the menu: "システム", then its last item "おわり".
 xdotool mousemove $((X + 25)) $((Y + menu / 2)) click 1
 sleep 0.5
-shot 5-menu
+shot 6-menu
 xdotool key Up Return
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the player did not quit from the menu"
