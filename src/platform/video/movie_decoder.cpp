@@ -155,18 +155,75 @@ struct MovieDecoder::Av {
         return ok;
     }
 
-    // The frame just received from the video decoder as an RGB32 picture.
+    // Converted pictures are drawn into images of this pool once the screen has let go
+    // of them, so playing a movie does not allocate (and fault in) a picture per frame.
+    std::vector<QImage> pool;
+
+    QImage pooledImage(int w, int h) {
+        for (QImage& image : pool)
+            if (image.isDetached() && image.width() == w && image.height() == h) return image;
+        QImage image(w, h, QImage::Format_RGB32);
+        if (image.isNull()) return image;
+        if (pool.size() >= kFramesMax) pool.erase(pool.begin());
+        pool.push_back(image);
+        return image;
+    }
+
+    // The pixel formats Qt draws as they are: the decoder's own buffer becomes the picture.
+    static QImage::Format directFormat(int format) {
+        switch (format) {
+        case AV_PIX_FMT_RGB24: return QImage::Format_RGB888;
+        case AV_PIX_FMT_BGR24: return QImage::Format_BGR888;
+        case AV_PIX_FMT_PAL8: return QImage::Format_Indexed8;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        case AV_PIX_FMT_RGB555LE: return QImage::Format_RGB555;
+        case AV_PIX_FMT_RGB565LE: return QImage::Format_RGB16;
+        case AV_PIX_FMT_BGR0:
+        case AV_PIX_FMT_BGRA: return QImage::Format_RGB32;
+#endif
+        default: return QImage::Format_Invalid;
+        }
+    }
+
+    QImage shareFrame(QImage::Format format) {
+        AVFrame* ref = av_frame_clone(frame);
+        if (!ref) return {};
+        QImage image(
+            ref->data[0], ref->width, ref->height, ref->linesize[0], format,
+            [](void* f) {
+                auto* held = static_cast<AVFrame*>(f);
+                av_frame_free(&held);
+            },
+            ref);
+        if (format == QImage::Format_Indexed8 && ref->data[1]) {
+            QList<QRgb> colors(256);
+            const auto* palette = reinterpret_cast<const uint32_t*>(ref->data[1]);
+            for (int i = 0; i < 256; ++i) colors[i] = 0xFF000000u | palette[i];
+            image.setColorTable(colors);
+        }
+        return image;
+    }
+
+    // The frame just received from the video decoder as a picture Qt can draw.
     std::optional<VideoFrame> takeVideoFrame() {
         const int w = frame->width, h = frame->height;
         if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || frame->format < 0) return std::nullopt;
-        QImage image(w, h, QImage::Format_RGB32);
+        QImage image;
+        const QImage::Format direct = directFormat(frame->format);
+        if (direct != QImage::Format_Invalid && frame->linesize[0] > 0 && frame->linesize[0] % 4 == 0) {
+            image = shareFrame(direct);
+        } else {
+            image = pooledImage(w, h);
+            if (image.isNull()) return std::nullopt;
+            scaler = sws_getCachedContext(scaler, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB32,
+                                          SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!scaler) return std::nullopt;
+            // Written through the shared data on purpose: only the pool holds it besides.
+            uint8_t* dst[4] = {const_cast<uchar*>(image.constBits()), nullptr, nullptr, nullptr};
+            int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+            if (sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, dstStride) <= 0) return std::nullopt;
+        }
         if (image.isNull()) return std::nullopt;
-        scaler = sws_getCachedContext(scaler, w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB32,
-                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler) return std::nullopt;
-        uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, dstStride) <= 0) return std::nullopt;
 
         VideoFrame out;
         out.image = std::move(image);
