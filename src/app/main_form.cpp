@@ -201,6 +201,18 @@ void MainForm::connectHandlers() {
     on(AnimeImage, &ImageButton::clicked, &MainForm::AnimeImage_Click);
     on(EndImage, &ImageButton::clicked, &MainForm::EndImage_Click);
     on(SystemBack, &ImageButton::clicked, &MainForm::SystemBack_Click);
+    on(CGGo, &ImageButton::clicked, &MainForm::CGGo_Click);
+    on(CGBack, &ImageButton::clicked, &MainForm::CGBack_Click);
+    on(MusicGo, &ImageButton::clicked, &MainForm::MusicGo_Click);
+    on(MusicBack, &ImageButton::clicked, &MainForm::MusicBack_Click);
+    on(MusicPlay, &ImageButton::clicked, &MainForm::MusicPlay_Click);
+    on(MusicStop, &ImageButton::clicked, &MainForm::MusicStop_Click);
+    on(Picture1, &PictureBox::clicked, &MainForm::Picture1_Click);
+    connect(Picture1, &PictureBox::mouseMoved, this, [this](double x, double y) {
+        if (!Ended)
+            Picture1_MouseMove(static_cast<int>(QGuiApplication::mouseButtons()),
+                               static_cast<int>(QGuiApplication::keyboardModifiers()), x, y);
+    });
     for (int i : {0, 1}) {
         connect(imgSel[i], &ImageButton::clicked, this, [this, i] {
             if (!Ended) imgSel_Click(i);

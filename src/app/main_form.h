@@ -158,10 +158,21 @@ public:
 
     // ---- extras (extras/) ----
     void CGImage_Click();
+    void CGGo_Click();
+    void CGBack_Click();
+    void Picture1_MouseMove(int Button, int Shift, double X, double Y);
+    void Picture1_Click();
+    void ShowGalleryPicture();
+    void ShowCGPage();
     void SceneImage_Click();
     void MusicImage_Click();
     void AnimeImage_Click();
+    void MusicGo_Click();
+    void MusicBack_Click();
+    void MusicPlay_Click();
+    void MusicStop_Click();
     void SystemBack_Click();
+    void StartSceneReplay();
     bool Check(const QString& number);  // true when it has ended the replay
 
     const GameFolder& folder() const { return folder_; }
@@ -189,6 +200,11 @@ private:
     void showPictureFile(const QString& name);                        // missing: area unchanged
     void setButtonPictureFile(ImageButton* button, const QString& name);
     void writeRecord(const QString& name, const std::string& bytes);  // throws ScenarioError
+    // Reads a room's list file into its count and title slots; the caption the room
+    // opens with: title 1, or what is wrong with the file.
+    QString readRoomList(const QString& file, int16_t& count, std::array<QString, 11>& titles);
+    void showLocked();
+    void showFullView(const QString& name);  // the gallery's full-size view of a picture file
     QString fullName(const QString& name) const;  // folder prefix + "\" + name
 
     const GameFolder& folder_;

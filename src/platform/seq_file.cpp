@@ -81,20 +81,41 @@ bool FreeFormatReader::atEnd() const {
 
 void FreeFormatReader::skipDelimiterAfterField() {
     while (pos_ < data_.size() && isBlank(data_[pos_])) ++pos_;
+    atLineStart_ = false;
     if (pos_ >= data_.size()) return;
     if (data_[pos_] == ',') {
         ++pos_;
-    } else if (data_[pos_] == '\r') {
+        // A comma at the end of a line separates just as the line end would.
+        size_t p = pos_;
+        while (p < data_.size() && isBlank(data_[p])) ++p;
+        if (p < data_.size() && isLineEnd(data_[p])) {
+            pos_ = p;
+            skipLineEnd();
+        }
+    } else if (isLineEnd(data_[pos_])) {
+        skipLineEnd();
+    }
+}
+
+void FreeFormatReader::skipLineEnd() {
+    if (data_[pos_] == '\r') {
         ++pos_;
         if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
-    } else if (data_[pos_] == '\n') {
+    } else {
         ++pos_;
     }
+    atLineStart_ = true;
 }
 
 std::optional<std::string> FreeFormatReader::readField() {
     if (atEnd()) return std::nullopt;
-    while (isBlank(data_[pos_]) || isLineEnd(data_[pos_])) ++pos_;
+    while (isBlank(data_[pos_])) ++pos_;
+    if (isLineEnd(data_[pos_])) {
+        const bool emptyLine = atLineStart_;
+        skipLineEnd();
+        if (emptyLine) return std::string();
+        return readField();  // the end of a line whose field was already read
+    }
     std::string field;
     if (data_[pos_] == '"') {
         ++pos_;

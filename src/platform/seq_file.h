@@ -37,7 +37,9 @@ private:
 };
 
 // Free-format input: blanks before a field are skipped; a field ends at a comma or a line
-// end (a number also at a blank); a field in double quotes runs to the closing quote.
+// end (a number also at a blank); a field in double quotes runs to the closing quote. A
+// line with nothing on it is one empty field, so a list with a blank title keeps its
+// order.
 class FreeFormatReader {
 public:
     explicit FreeFormatReader(std::string bytes) : data_(std::move(bytes)) {}
@@ -51,8 +53,10 @@ public:
 
 private:
     void skipDelimiterAfterField();
+    void skipLineEnd();
     std::string data_;
     size_t pos_ = 0;
+    bool atLineStart_ = true;  // the last delimiter read was a line end (or nothing yet)
 };
 
 // The whole content of a file; nothing when it cannot be read.

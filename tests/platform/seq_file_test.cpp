@@ -48,6 +48,16 @@ TEST(FreeFormat, FieldsNumbersAndQuotes) {
     EXPECT_FALSE(in.readNumber());
 }
 
+TEST(FreeFormat, AnEmptyLineIsOneEmptyField) {
+    FreeFormatReader in("3\r\n\r\n  \r\nC,\r\nD\r\n");
+    EXPECT_EQ(in.readNumber(), 3);
+    EXPECT_EQ(in.readField(), "");
+    EXPECT_EQ(in.readField(), "");
+    EXPECT_EQ(in.readField(), "C");
+    EXPECT_EQ(in.readField(), "D");  // a comma at a line's end is its only separator
+    EXPECT_FALSE(in.readField());
+}
+
 TEST(FreeFormat, NumbersEndAtABlank) {
     FreeFormatReader in("12 34\r\n");
     EXPECT_EQ(in.readNumber(), 12);

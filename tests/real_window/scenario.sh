@@ -158,6 +158,68 @@ wait "$pid" || fail "the player exited with an error"
 tail -1 "$trace" | grep -q '^end$' || fail "the trace does not end with the program's end"
 grep -q '^mci Close MIDI1' "$trace" || fail "quitting did not close the music"
 
+# The extras rooms of a cleared game: pictures 1 to 3 seen, every room unlocked.
+printf '4\r\n1\r\n1\r\n1\r\n1\r\n' > "$game/endlist.dat"
+{ printf '40\r\n'; for n in $(seq 40); do
+    if [ "$n" -le 3 ]; then printf '#TRUE#\r\n'; else printf '#FALSE#\r\n'; fi; done; } > "$game/cgmode.dat"
+: > "$trace"
+TESSAROON_TRACE="$trace" SDL_AUDIODRIVER=dummy "$player" "$game" > "$OUT/player-rooms.log" 2>&1 &
+pid=$!
+wait_trace 'mci Play MIDI1 from 0 notify' 80 || fail "rooms: the title screen never came"
+eventually 6-title-unlocked shows_button 6-title-unlocked "$game/data/cgagain.bmp" $((10 + 304 + 105)) $((10 + 304 + 13))
+
+# Whether gallery cell (column, row) shows the given thumbnail, at a few points.
+shows_cell() {  # name file column row
+  for p in "20 20" "140 30" "80 100"; do
+    read -r x y <<< "$p"
+    want=$(picture_pixel "$2" "$x" "$y")
+    got=$(pixel "$1" $((10 + 160 * $3 + x)) $((10 + 120 * $4 + y)))
+    close_to "$want" "$got" || { why="cell $3,$4 at $x,$y is $got, $(basename "$2") has $want"; return 1; }
+  done
+}
+click $((10 + 304 + 100)) $((10 + 304 + 13))
+eventually 7-gallery shows_cell 7-gallery "$game/data/smallsize/001.jpg" 0 0
+eventually 7-gallery shows_cell 7-gallery "$game/data/smallsize/003.jpg" 2 0
+eventually 7-gallery shows_cell 7-gallery "$game/data/smallsize/nothing.jpg" 3 0
+# Page 3 holds pictures 33 to 48, none seen yet.
+click 384 544; sleep 0.3; click 384 544
+eventually 8-gallery-page3 shows_cell 8-gallery-page3 "$game/data/smallsize/nothing.jpg" 0 0
+click 256 544; sleep 0.3; click 256 544
+eventually 9-gallery-page1 shows_cell 9-gallery-page1 "$game/data/smallsize/002.jpg" 1 0
+# Picture 2 full size, then back to the grid and back to the title.
+click $((10 + 160 + 80)) $((10 + 60))
+eventually 10-full-view shows_picture 10-full-view "$game/data/002.jpg"
+click 320 544
+eventually 11-grid-again shows_cell 11-grid-again "$game/data/smallsize/002.jpg" 1 0
+click 320 544
+eventually 12-title-again shows_picture 12-title-again "$game/data/題名.jpg"
+
+# Music room: the second title plays; back restarts the title theme.
+click $((10 + 304 + 100)) $((10 + 352 + 13))
+eventually 13-music-room has_red_text 13-music-room 8 496 280 40 20
+click 465 544; sleep 0.3; click 416 544
+wait_trace 'midi\\asa.mid' 30 || fail "the music room did not play its second title"
+click 320 544
+eventually 14-title-again shows_picture 14-title-again "$game/data/題名.jpg"
+
+# Movie room: Play sends the movie to the picture area.
+click $((10 + 304 + 100)) $((10 + 376 + 13))
+sleep 0.5
+click 416 544
+wait_trace 'avi\\gull.AVI' 30 || fail "the movie room did not load its first movie"
+click 320 544
+eventually 15-title-again shows_picture 15-title-again "$game/data/題名.jpg"
+grep -A1 '^movie Stop$' "$trace" | grep -q '^movie Close$' || fail "back from the movie room did not stop and close the movie"
+
+# Scene room: the first scene replays on the story screen with its first picture.
+click $((10 + 304 + 100)) $((10 + 328 + 13))
+sleep 0.5
+click 416 544
+eventually 16-scene-replay shows_picture 16-scene-replay "$game/data/001.jpg"
+eventually 16-scene-replay has_red_text 16-scene-replay 8 496 590 105 200
+kill -TERM "$pid"
+wait "$pid" || true
+
 # A logout or a kill must stop the player like any other program.
 SDL_AUDIODRIVER=dummy "$player" "$game" > "$OUT/player2.log" 2>&1 &
 pid=$!

@@ -23,7 +23,8 @@ TEST_F(Endings, AnEndingUnlocksItsRoomAndRewritesTheRecord) {
     form->TitleMode = true;
     form->ModeSelect();
     form->MusicImage_Click();
-    EXPECT_NE(form->Label1->text(), QStringLiteral("ゲームをクリアーしてください。"));
+    EXPECT_TRUE(form->MusicMode);
+    form->SystemBack_Click();
     form->CGImage_Click();
     EXPECT_EQ(form->Label1->text(), QStringLiteral("ゲームをクリアーしてください。"));
     EXPECT_TRUE(form->TitleMode);

@@ -126,8 +126,11 @@ TEST_F(DemoGame, RecordsStartFresh) {
     ASSERT_TRUE(cg.has_value());
     const auto count = cg->readNumber();
     ASSERT_TRUE(count.has_value());
+    EXPECT_GT(*count, 32);  // three pages in the gallery
     for (long long i = 1; i <= *count; ++i) {
-        EXPECT_TRUE(fs::exists(root / "data" / QStringLiteral("%1.jpg").arg(i, 3, 10, QChar(u'0')).toStdString())) << i;
+        const std::string name = QStringLiteral("%1.jpg").arg(i, 3, 10, QChar(u'0')).toStdString();
+        EXPECT_TRUE(fs::exists(root / "data" / name)) << i;
+        EXPECT_TRUE(fs::exists(root / "data" / "smallsize" / name)) << i;
         EXPECT_EQ(cg->readField(), std::string("#FALSE#")) << i;
     }
     EXPECT_TRUE(cg->atEnd());

@@ -551,6 +551,55 @@ std::vector<EventPicture> eventPictures() {
     };
 }
 
+// The album after the ending: the lighthouse through the four seasons, at four times of
+// day each, so the gallery has a third page to turn to.
+std::vector<EventPicture> albumPictures() {
+    struct Time {
+        const char* name;
+        QColor skyTop, skyBottom, seaFar, seaNear;
+        QPointF sunAt;  // no sun at night
+        bool night;
+    };
+    const Time times[] = {
+        {"朝", QColor(0x9c, 0xd4, 0xff), QColor(0xff, 0xe9, 0xc4), QColor(0x5a, 0xaa, 0xdc), QColor(0x26, 0x6e, 0xa8), {120, 170}, false},
+        {"昼", QColor(0x3c, 0x9c, 0xf0), QColor(0xb8, 0xe2, 0xff), QColor(0x2e, 0x8c, 0xd0), QColor(0x12, 0x4c, 0x8c), {420, 70}, false},
+        {"夕方", QColor(0xf0, 0x8c, 0x5a), QColor(0xff, 0xd6, 0x8c), QColor(0xd8, 0x8a, 0x5a), QColor(0x6a, 0x3a, 0x4a), {520, 250}, false},
+        {"夜", QColor(0x08, 0x10, 0x30), QColor(0x20, 0x30, 0x66), QColor(0x1a, 0x2a, 0x5a), QColor(0x06, 0x0c, 0x24), {}, true},
+    };
+    struct Season {
+        const char* name;
+        QColor land, accent;  // the headland and what grows (or lies) on it
+    };
+    const Season seasons[] = {
+        {"春", QColor(0x7c, 0xc0, 0x5c), QColor(0xff, 0xe0, 0x40)},
+        {"夏", QColor(0x3c, 0x9c, 0x3c), QColor(0xff, 0x80, 0xa0)},
+        {"秋", QColor(0xc0, 0x7c, 0x30), QColor(0xe8, 0x40, 0x20)},
+        {"冬", QColor(0xe8, 0xee, 0xf6), QColor(0xff, 0xff, 0xff)},
+    };
+    std::vector<EventPicture> album;
+    for (int s = 0; s < 4; ++s) {
+        for (int t = 0; t < 4; ++t) {
+            const Season season = seasons[s];
+            const Time time = times[t];
+            const uint64_t seed = 100 + s * 4 + t;
+            album.push_back({QString::fromUtf8(season.name) + QStringLiteral("の") + QString::fromUtf8(time.name),
+                             [season, time, seed, s](QPainter& p) {
+                                 gradient(p, QRectF(0, 0, W, 300), time.skyTop, time.skyBottom);
+                                 if (time.night) stars(p, 90, QRectF(0, 0, W, 280), seed);
+                                 else sun(p, time.sunAt, 38, QColor(0xff, 0xf0, 0xa8));
+                                 sea(p, 290, time.seaFar, time.seaNear, QColor(255, 255, 255, 90), 5);
+                                 QColor land = season.land;
+                                 if (time.night) land = land.darker(260);
+                                 hill(p, 260, W + 120, 360, 250, land);
+                                 if (s == 3) stars(p, 120, QRectF(0, 0, W, H), seed + 50);  // falling snow
+                                 else flowers(p, 26, QRectF(330, 330, 300, 130), season.accent, seed);
+                                 lighthouse(p, QPointF(470, 330), 210, time.night);
+                             }});
+        }
+    }
+    return album;
+}
+
 QImage drawEventPicture(int n, const EventPicture& pic) {
     QImage img = canvas();
     QPainter p(&img);
@@ -747,7 +796,8 @@ QImage drawButton(const QString& caption, const ButtonStyle& s) {
 }  // namespace
 
 void writeEventPictures(const QString& root) {
-    const std::vector<EventPicture> pictures = eventPictures();
+    std::vector<EventPicture> pictures = eventPictures();
+    for (EventPicture& pic : albumPictures()) pictures.push_back(std::move(pic));
     if (static_cast<int>(pictures.size()) != kPictureCount) throw std::runtime_error("wrong number of event pictures");
     for (int n = 1; n <= kPictureCount; ++n) {
         const QImage img = drawEventPicture(n, pictures[n - 1]);

@@ -5,7 +5,7 @@
 
 namespace demo {
 
-// data\001.jpg ... data\024.jpg with their thumbnails, the two "not yet seen"
+// data\001.jpg ... data\040.jpg with their thumbnails, the two "not yet seen"
 // placeholders and the loading picture.
 void writeEventPictures(const QString& root);
 

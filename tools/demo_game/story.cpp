@@ -23,6 +23,7 @@ namespace {
 // Routes: the first choice jumps ahead to *tower or carries on along the beach. On the
 // beach the second choice either walks the beach again (a jump back to *shore) or
 // hurries on, and that route then jumps forward over the tower pages to *night.
+// After the ending, an album of sixteen pages shows the lighthouse through the year.
 const char* const kStory = R"STORY(.h 1
 .c 1
 .x midi\asa.mid
@@ -170,6 +171,56 @@ Skip
 .f 3
 .f 4
 ～　おしまい　～
+.k
+.c 25
+― タルモのアルバム ―
+春の朝。岬の道に、菜の花がゆれている。
+.k
+.c 26
+春の昼。おじいさんと灯台の階段をのぼった。
+.k
+.c 27
+春の夕方。花びらが、海へ舞っていく。
+.k
+.c 28
+春の夜。おぼろ月の下で、灯台がまたたく。
+.k
+.c 29
+夏の朝。入道雲が、灯台よりも高くのびる。
+.k
+.c 30
+夏の昼。浜辺で、貝がらを百こひろった。
+.k
+.c 31
+夏の夕方。夕立のあとに、虹がかかった。
+.k
+.c 32
+夏の夜。港の花火が、灯台をてらした。
+.k
+.c 33
+秋の朝。霧のなかで、汽笛が鳴る。
+.k
+.c 34
+秋の昼。赤いとんぼが、手すりにとまった。
+.k
+.c 35
+秋の夕方。金色の海を、船が帰ってくる。
+.k
+.c 36
+秋の夜。虫の声と、波の音。
+.k
+.c 37
+冬の朝。岬は、まっ白な雪げしき。
+.k
+.c 38
+冬の昼。かもめが、風にむかって飛ぶ。
+.k
+.c 39
+冬の夕方。はやくも灯台に、あかりがともる。
+.k
+.c 40
+冬の夜。星の海と、光の海。
+また春が来たら、いっしょにのぼろうね。
 .k
 .E)STORY";
 

@@ -6,8 +6,9 @@
 
 namespace demo {
 
-// Number of event pictures the demo ships (data\001.jpg ... data\024.jpg).
-constexpr int kPictureCount = 24;
+// Number of event pictures the demo ships (data\001.jpg ... data\040.jpg): the story's
+// 24 and the album after its ending, enough for three pages of the gallery.
+constexpr int kPictureCount = 40;
 
 // The scenario as the player reads it, one entry per line, in UTF-8.
 QStringList storyLines();
