@@ -127,22 +127,27 @@ click 648 568
 wait_trace 'se\\nami.wav' 30 || fail "choosing did not read on"
 eventually 4-after-choice shows_picture 4-after-choice "$game/data/007.jpg"
 
-# The next page plays a movie at the top-left corner of the picture area, at its own
-# size: it moves there while the picture around it stays.
-click 616 568
-wait_trace '^movie Play$' 30 || fail "the movie did not start"
 # How many pixels of the movie's corner differ between screenshots $1 and $2.
 corner_change() {
   convert "$OUT/$1.png" "$OUT/$2.png" -crop "300x220+$((cx + 10))+$((cy + 10))" +repage miff:- |
     compare -metric AE -fuzz 8% - null: 2>&1 | cut -d' ' -f1
 }
-moving=0
-for i in $(seq 10); do
-  shot "5-movie-$i"
-  if [ "$i" -gt 1 ] && [ "$(corner_change "5-movie-$((i - 1))" "5-movie-$i")" -gt 300 ]; then moving=1; break; fi
-  sleep 0.3
-done
-[ "$moving" = 1 ] || fail "nothing moves in the picture area's corner while the movie plays"
+# Takes screenshots $1-1, $1-2 ... until the corner moves between two of them; $i is
+# the number of the last one.
+movie_moves() {
+  for i in $(seq 10); do
+    shot "$1-$i"
+    if [ "$i" -gt 1 ] && [ "$(corner_change "$1-$((i - 1))" "$1-$i")" -gt 300 ]; then return 0; fi
+    sleep 0.3
+  done
+  return 1
+}
+
+# The next page plays a movie at the top-left corner of the picture area, at its own
+# size: it moves there while the picture around it stays.
+click 616 568
+wait_trace '^movie Play$' 30 || fail "the movie did not start"
+movie_moves 5-movie || fail "nothing moves in the picture area's corner while the movie plays"
 want=$(picture_pixel "$game/data/007.jpg" 600 400)
 got=$(pixel "5-movie-$i" 610 410)
 close_to "$want" "$got" || fail "outside the movie the picture area shows $got, not picture 7's $want"
@@ -207,16 +212,17 @@ click $((10 + 304 + 100)) $((10 + 376 + 13))
 sleep 0.5
 click 416 544
 wait_trace 'avi\\gull.AVI' 30 || fail "the movie room did not load its first movie"
+movie_moves 15-movie-room || fail "nothing moves in the picture area's corner in the movie room"
 click 320 544
-eventually 15-title-again shows_picture 15-title-again "$game/data/題名.jpg"
+eventually 16-title-again shows_picture 16-title-again "$game/data/題名.jpg"
 grep -A1 '^movie Stop$' "$trace" | grep -q '^movie Close$' || fail "back from the movie room did not stop and close the movie"
 
 # Scene room: the first scene replays on the story screen with its first picture.
 click $((10 + 304 + 100)) $((10 + 328 + 13))
 sleep 0.5
 click 416 544
-eventually 16-scene-replay shows_picture 16-scene-replay "$game/data/001.jpg"
-eventually 16-scene-replay has_red_text 16-scene-replay 8 496 590 105 200
+eventually 17-scene-replay shows_picture 17-scene-replay "$game/data/001.jpg"
+eventually 17-scene-replay has_red_text 17-scene-replay 8 496 590 105 200
 kill -TERM "$pid"
 wait "$pid" || true
 
