@@ -28,6 +28,7 @@ struct MovieSpec {
     int height = 48;
     int sampleRate = 22050;
     double soundSeconds = -1;  // default: as long as the pictures
+    std::string pixelFormat;   // empty: the encoder's own
 };
 
 inline void writeMovie(const std::filesystem::path& file, const MovieSpec& spec) {
@@ -37,6 +38,7 @@ inline void writeMovie(const std::filesystem::path& file, const MovieSpec& spec)
     m.height = spec.height;
     m.fps = spec.fps;
     m.frames = spec.frames;
+    m.pixelFormat = spec.pixelFormat;
     m.picture = [&](int i) {
         QImage img(spec.width, spec.height, QImage::Format_RGB32);
         img.fill(frameColor(i));

@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <memory>
 
 namespace avi {
@@ -66,7 +67,65 @@ struct Writer {
         return drain(codec, stream);
     }
 
+    // MS RLE has no encoder in FFmpeg; its 8-bit run-length form is simple enough to
+    // write here, with one fixed palette (a 6 x 6 x 6 colour cube).
+    bool rle = false;
+    QList<QRgb> cube;
+    int64_t rlePts = 0;
+    AVRational rleBase{1, 10};
+
+    bool openRle(const Movie& m) {
+        rle = true;
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b) cube.push_back(qRgb(r * 51, g * 51, b * 51));
+        while (cube.size() < 256) cube.push_back(qRgb(0, 0, 0));
+        videoStream = avformat_new_stream(out, nullptr);
+        AVCodecParameters* par = videoStream->codecpar;
+        par->codec_type = AVMEDIA_TYPE_VIDEO;
+        par->codec_id = AV_CODEC_ID_MSRLE;
+        par->codec_tag = 1;  // BI_RLE8
+        par->width = m.width;
+        par->height = m.height;
+        par->bits_per_coded_sample = 8;
+        par->extradata = static_cast<uint8_t*>(av_mallocz(1024 + AV_INPUT_BUFFER_PADDING_SIZE));
+        par->extradata_size = 1024;
+        for (int c = 0; c < 256; ++c) {  // RGBQUADs: blue, green, red, 0
+            par->extradata[4 * c] = uint8_t(qBlue(cube[c]));
+            par->extradata[4 * c + 1] = uint8_t(qGreen(cube[c]));
+            par->extradata[4 * c + 2] = uint8_t(qRed(cube[c]));
+        }
+        videoStream->time_base = rleBase = AVRational{1, m.fps};
+        return true;
+    }
+
+    bool writeRleFrame(const QImage& picture) {
+        const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, cube, Qt::ThresholdDither);
+        QByteArray data;
+        for (int y = indexed.height() - 1; y >= 0; --y) {  // bottom row first
+            const uchar* line = indexed.constScanLine(y);
+            for (int x = 0; x < indexed.width();) {
+                int run = 1;
+                while (x + run < indexed.width() && run < 255 && line[x + run] == line[x]) ++run;
+                data.append(char(run));
+                data.append(char(line[x]));
+                x += run;
+            }
+            data.append(y > 0 ? QByteArray("\0\0", 2) : QByteArray("\0\1", 2));
+        }
+        av_packet_unref(packet);
+        if (av_new_packet(packet, int(data.size())) < 0) return fail("out of memory");
+        std::copy_n(data.constData(), data.size(), packet->data);
+        packet->pts = packet->dts = rlePts++;
+        packet->duration = 1;
+        packet->flags |= AV_PKT_FLAG_KEY;
+        packet->stream_index = videoStream->index;
+        av_packet_rescale_ts(packet, rleBase, videoStream->time_base);
+        return av_interleaved_write_frame(out, packet) >= 0 || fail("cannot write a packet");
+    }
+
     bool openVideo(const Movie& m) {
+        if (m.videoCodec == "msrle") return openRle(m);
         const AVCodec* codec = avcodec_find_encoder_by_name(m.videoCodec.c_str());
         if (!codec) return fail("no encoder " + m.videoCodec);
         videoStream = avformat_new_stream(out, nullptr);
@@ -78,6 +137,8 @@ struct Writer {
         video->gop_size = m.fps;
         video->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_BGR24;
         if (codec->id == AV_CODEC_ID_MJPEG) video->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        if (!m.pixelFormat.empty()) video->pix_fmt = av_get_pix_fmt(m.pixelFormat.c_str());
+        if (video->pix_fmt == AV_PIX_FMT_NONE) return fail("no pixel format " + m.pixelFormat);
         if (avcodec_open2(video, codec, nullptr) < 0) return fail("cannot open encoder " + m.videoCodec);
         avcodec_parameters_from_context(videoStream->codecpar, video);
         videoStream->time_base = video->time_base;
@@ -150,16 +211,32 @@ struct Writer {
             QImage picture = m.picture ? m.picture(i) : QImage(m.width, m.height, QImage::Format_RGB32);
             if (picture.size() != QSize(m.width, m.height)) picture = picture.scaled(m.width, m.height);
             picture = picture.convertToFormat(QImage::Format_RGB32);
+            if (rle) {
+                if (!writeRleFrame(picture)) return false;
+                if (sound && !writeSound(int64_t(i + 1) * m.sampleRate / m.fps)) return false;
+                continue;
+            }
             av_frame_unref(frame);
             frame->format = video->pix_fmt;
             frame->width = m.width;
             frame->height = m.height;
             if (av_frame_get_buffer(frame, 0) < 0) return fail("out of memory");
-            scaler = sws_getCachedContext(scaler, m.width, m.height, AV_PIX_FMT_RGB32, m.width, m.height,
-                                          video->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
-            const uint8_t* src[4] = {picture.constBits(), nullptr, nullptr, nullptr};
-            const int srcStride[4] = {int(picture.bytesPerLine()), 0, 0, 0};
-            sws_scale(scaler, src, srcStride, 0, m.height, frame->data, frame->linesize);
+            if (video->pix_fmt == AV_PIX_FMT_PAL8) {
+                // The scaler draws no palettes: Qt picks the colours.
+                const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+                for (int y = 0; y < m.height; ++y)
+                    std::copy_n(indexed.constScanLine(y), m.width, frame->data[0] + y * frame->linesize[0]);
+                auto* palette = reinterpret_cast<uint32_t*>(frame->data[1]);
+                const QList<QRgb> colors = indexed.colorTable();
+                for (int c = 0; c < 256; ++c) palette[c] = c < colors.size() ? colors[c] : 0xFF000000u;
+            } else {
+                scaler = sws_getCachedContext(scaler, m.width, m.height, AV_PIX_FMT_RGB32, m.width, m.height,
+                                              video->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                if (!scaler) return fail("cannot convert pictures to " + m.pixelFormat);
+                const uint8_t* src[4] = {picture.constBits(), nullptr, nullptr, nullptr};
+                const int srcStride[4] = {int(picture.bytesPerLine()), 0, 0, 0};
+                sws_scale(scaler, src, srcStride, 0, m.height, frame->data, frame->linesize);
+            }
             frame->pts = i;
             if (!encode(video, videoStream, frame)) return false;
             // Each frame's sound follows it, as the old writers interleaved them.
@@ -175,7 +252,7 @@ struct Writer {
         if (!m.soundCodec.empty() && !openSound(m)) return false;
         if (avio_open(&out->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) return fail("cannot create " + file.string());
         if (avformat_write_header(out, nullptr) < 0) return fail("cannot write the header");
-        if (video && !writeVideo(m)) return false;
+        if (videoStream && !writeVideo(m)) return false;
         if (sound && !writeSound(-1)) return false;
         if (video && !encode(video, videoStream, nullptr)) return false;
         if (sound && !encode(sound, soundStream, nullptr)) return false;

@@ -14,11 +14,13 @@
 namespace avi {
 
 struct Movie {
-    std::string videoCodec = "msvideo1";  // an FFmpeg encoder name; empty: no pictures
+    // An FFmpeg encoder name, or "msrle" (written here); empty: no pictures.
+    std::string videoCodec = "msvideo1";
     int width = 64;
     int height = 48;
     int fps = 10;
     int frames = 10;
+    std::string pixelFormat;  // empty: the encoder's first; else an FFmpeg name ("pal8")
     // The picture of frame i, at any size (it is scaled to width x height).
     std::function<QImage(int)> picture;
 

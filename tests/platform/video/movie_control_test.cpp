@@ -82,13 +82,15 @@ TEST_F(MovieControlTest, EveryOldCodecPlaysToItsLastFrameAndStops) {
     struct Row {
         const char* video;
         const char* sound;
+        const char* pixels = "";
     } rows[] = {
-        {"cinepak", "pcm_s16le"}, {"msvideo1", ""},         {"mjpeg", "adpcm_ima_wav"},
-        {"rawvideo", "adpcm_ms"}, {"msvideo1", "libmp3lame"}, {"cinepak", "pcm_u8"},
+        {"cinepak", "pcm_s16le"},  {"msvideo1", ""},           {"mjpeg", "adpcm_ima_wav"},
+        {"rawvideo", "adpcm_ms"},  {"msvideo1", "libmp3lame"}, {"cinepak", "pcm_u8"},
+        {"rawvideo", "", "pal8"},  {"rawvideo", "", "rgb555le"}, {"msrle", "pcm_s16le"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.video) + " + " + (*r.sound ? r.sound : "no sound"));
-        movie("avi/m.avi", {.video = r.video, .sound = r.sound});
+        SCOPED_TRACE(std::string(r.video) + " " + r.pixels + " + " + (*r.sound ? r.sound : "no sound"));
+        movie("avi/m.avi", {.video = r.video, .sound = r.sound, .pixelFormat = r.pixels});
         load(QStringLiteral("avi\\M.AVI"));  // names are found without regard to case
         EXPECT_EQ(control->mode(), video::kModePlaying);
         run(0.05);
