@@ -201,6 +201,7 @@ public:
         cv_.wait(lock, [this] { return heard_; });
         return heardAt_;
     }
+    bool active() const override { return false; }  // listens only
     void mixInto(float* out, int frames) override {
         std::lock_guard lock(mutex_);
         if (!armed_) return;

@@ -2,6 +2,7 @@
 // is given as the one argument.
 #include "app/main_form.h"
 #include "platform/game_folder.h"
+#include "platform/library_messages.h"
 #include "platform/real_media.h"
 #include "platform/tracing_media.h"
 
@@ -24,6 +25,8 @@ protected:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything Qt, FluidSynth or SDL could print: their messages go to the trace.
+    tess::routeLibraryMessages();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
 

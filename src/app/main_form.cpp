@@ -48,6 +48,8 @@ MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
 }
 
 MainForm::~MainForm() {
+    // The media outlive the window: no end of a piece may reach it once it is gone.
+    media_.setMusicEndedHandler({});
     if (frmAbout) delete frmAbout.data();
 }
 

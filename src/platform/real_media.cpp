@@ -32,6 +32,7 @@ constexpr int kSndLoop = 0x0008;
 class RealMedia::MusicDirect : public audio::AudioSource {
 public:
     explicit MusicDirect(audio::MusicRenderer& music) : music_(music) {}
+    bool active() const override { return true; }  // pulled by hand: no device to pause
     void mixInto(float* out, int frames) override {
         if (music_.demand() == audio::MusicRenderer::Demand::Idle) return;
         buffer_.resize(std::size_t(frames) * audio::kChannels);

@@ -74,6 +74,8 @@ public:
     void settle();
     // After settle(): whether music has a SoundFont to sound with.
     bool hasSoundFont() const;
+    // The sound device and its render thread; nothing without a device (tests).
+    audio::AudioOutput* output() { return output_.get(); }
 
 private:
     class MusicDirect;

@@ -120,5 +120,36 @@ TEST(MusicLoop, TheTitleThemeRepeatsThroughTheFormsWatch) {
     EXPECT_EQ(sound.mciSend(QStringLiteral("Status MIDI1 mode")), QString());
 }
 
+// The media outlive the window (the program builds them first): once the window is
+// destroyed, no end of a piece may reach it.
+TEST_F(Music, TheWindowTakesBackItsEndHandlerWhenDestroyed) {
+    start();
+    toTitle();
+    ASSERT_TRUE(media.musicEnded);
+    form.reset();
+    EXPECT_FALSE(media.musicEnded);
+}
+
+TEST(MusicLoop, AnEndPostedForAWindowDestroyedMeanwhileReachesNothing) {
+    GameDir game;
+    testing::writeSustainedNoteMidi(game.path() / "midi" / "Talmoのテーマ.mid", testing::kMidiTicksPerSecond / 4);
+    GameFolder folder(game.path());
+    RealMedia sound(folder, RealMediaOptions{testing::testSoundFont(), false});
+    Spy spy(sound);
+    {
+        MainForm form(folder, spy);
+        form.Timer1.stop();
+        form.Timer2.stop();
+        for (int i = 0; i < 3; ++i) form.Timer2_Timer();
+        sound.settle();
+        std::vector<float> buf(44100 / 2 * 2);
+        sound.pull(buf.data(), 44100 / 2);  // past the end: the end event waits in the queue
+    }
+    spy.mci.clear();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(spy.mci.isEmpty());
+    EXPECT_EQ(sound.mciSend(QStringLiteral("Status MIDI1 mode")), QStringLiteral("stopped"));
+}
+
 }  // namespace
 }  // namespace tess::test

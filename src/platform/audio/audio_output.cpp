@@ -1,12 +1,12 @@
 #include "platform/audio/audio_output.h"
 
 #include "platform/audio/audio_format.h"
+#include "platform/trace.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 namespace tess::audio {
@@ -17,14 +17,12 @@ namespace {
 // left; the form answers long before, so the next pass follows without a gap.
 constexpr int kHoldLowWaterFrames = 2 * kDeviceFrames;
 
-void deviceCallback(void* userdata, Uint8* stream, int length) {
-    static_cast<Mixer*>(userdata)->mix(reinterpret_cast<float*>(stream), length / int(sizeof(float) * kChannels));
-}
-
 }  // namespace
 
-AudioOutput::AudioOutput(Mixer& mixer, MusicRenderer& music)
-    : mixer_(mixer), music_(music), ring_(kRenderAheadFrames + 2 * kRenderChunkFrames), feed_(ring_) {
+AudioOutput::AudioOutput(Mixer& mixer, MusicRenderer& music, bool dummyFallback)
+    : mixer_(mixer), music_(music), dummyFallback_(dummyFallback), ring_(kRenderAheadFrames + 2 * kRenderChunkFrames),
+      feed_(ring_) {
+    mixer_.setActivityHandler([this] { wake(); });
     mixer_.addSource(&feed_);
 }
 
@@ -36,6 +34,7 @@ AudioOutput::~AudioOutput() {
     cv_.notify_all();
     if (thread_.joinable()) thread_.join();
     mixer_.removeSource(&feed_);
+    mixer_.setActivityHandler({});
 }
 
 void AudioOutput::start() {
@@ -55,16 +54,33 @@ std::string AudioOutput::driver() const {
     return driver_;
 }
 
+bool AudioOutput::running() const {
+    return running_.load();
+}
+
+bool AudioOutput::waitUntilOpen() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return tried_ || quit_; });
+    return device_ != 0;
+}
+
+void AudioOutput::callback(void* userdata, unsigned char* stream, int length) {
+    auto* self = static_cast<AudioOutput*>(userdata);
+    // Everything has been played out: the render thread pauses the device.
+    if (!self->mixer_.mix(reinterpret_cast<float*>(stream), length / int(sizeof(float) * kChannels))) self->wake();
+}
+
 bool AudioOutput::openDevice() {
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = kChannels;
     want.samples = kDeviceFrames;
-    want.callback = deviceCallback;
-    want.userdata = &mixer_;
+    want.callback = callback;
+    want.userdata = this;
     SDL_AudioSpec have{};
-    // No allowed changes: SDL converts to whatever the device really takes.
+    // No allowed changes: SDL converts to whatever the device really takes. The device
+    // opens paused.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) return false;
     std::lock_guard lock(mutex_);
@@ -77,7 +93,14 @@ bool AudioOutput::openDevice() {
 void AudioOutput::closeDevice() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
+    running_ = false;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::setRunning(bool run) {
+    if (run == running_.load()) return;
+    SDL_PauseAudioDevice(device_, run ? 0 : 1);
+    running_ = run;
 }
 
 void AudioOutput::run() {
@@ -88,12 +111,20 @@ void AudioOutput::run() {
     // The default driver may come up and still have no device to open (no sound card,
     // no sound server): then play into the dummy driver rather than not at all.
     bool open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openDevice();
-    if (!open) {
+    if (!open && dummyFallback_) {
         SDL_AudioQuit();
         open = SDL_AudioInit("dummy") == 0 && openDevice();
     }
-    if (open) SDL_PauseAudioDevice(device_, 0);
-    else std::fprintf(stderr, "tessaroon: no audio output: %s\n", SDL_GetError());
+    if (!open) {
+        traceLine(QStringLiteral("audio: no output device: %1").arg(QString::fromUtf8(SDL_GetError())));
+        // Nothing will render the music: its commands must not wait for it.
+        music_.abandon();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        tried_ = true;
+    }
+    cv_.notify_all();
 
     std::vector<float> chunk(std::size_t(kRenderChunkFrames) * kChannels);
     std::unique_lock lock(mutex_);
@@ -101,6 +132,7 @@ void AudioOutput::run() {
         woken_ = false;
         lock.unlock();
         const MusicRenderer::Demand demand = open ? music_.demand() : MusicRenderer::Demand::Idle;
+        feed_.wanted = demand != MusicRenderer::Demand::Idle;
         const int filled = ring_.readable();
         const int target = demand == MusicRenderer::Demand::Hold ? kHoldLowWaterFrames : kRenderAheadFrames;
         const bool renderNow = demand != MusicRenderer::Demand::Idle && filled < target;
@@ -108,9 +140,14 @@ void AudioOutput::run() {
             const int rendered = music_.render(chunk.data(), kRenderChunkFrames, /*stopAtEnd=*/true);
             ring_.write(chunk.data(), rendered);
         }
+        // The device runs while any source has something to play, and only then.
+        const bool play = open && (feed_.wanted.load() || mixer_.anyActive());
+        if (open) setRunning(play);
         lock.lock();
         if (renderNow || woken_ || quit_) continue;
         if (demand == MusicRenderer::Demand::Idle) {
+            // Woken by a command, a source that starts, or the device when it has played
+            // everything out.
             cv_.wait(lock, [this] { return quit_ || woken_; });
         } else {
             // Let the device use up a callback's worth below the target, then top up

@@ -1,21 +1,27 @@
 #pragma once
 // The sound card: one SDL output device whose callback plays the mixer, and the
-// render-ahead thread that keeps the music's buffer filled.
+// render-ahead thread that keeps the music's buffer filled and runs the device.
 //
 // The callback only copies and adds ready samples. The synthesizer renders on the
 // render thread, kRenderAheadFrames ahead of the device, because FluidSynth loads
-// SoundFont samples from disk inside its rendering. With nothing to play the render
-// thread sleeps until woken; the device keeps running on silence.
+// SoundFont samples from disk inside its rendering.
+//
+// The device is paused whenever no source has anything to play (no music, no wave, no
+// alert, no movie sound), so an idle player mixes nothing; a source that starts to play
+// announces itself and the device runs again before its next period. With nothing to
+// play the render thread sleeps until woken.
 //
 // Without a usable device (no sound card, a headless CI machine) the output falls back
 // to SDL's "dummy" driver, which consumes the sound at the real pace and plays nothing;
-// SDL_AUDIODRIVER chooses the driver as usual ("disk" writes the sound to a file).
+// SDL_AUDIODRIVER chooses the driver as usual ("disk" writes the sound to a file). With
+// no device at all the music is abandoned (its commands are dropped, see MusicRenderer).
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/music_renderer.h"
 #include "platform/audio/ring_buffer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -26,35 +32,46 @@ namespace tess::audio {
 class AudioOutput {
 public:
     // Adds the music's render-ahead buffer to `mixer`; nothing runs before start().
-    AudioOutput(Mixer& mixer, MusicRenderer& music);
+    // `dummyFallback` false: only the driver SDL chooses is tried (tests).
+    AudioOutput(Mixer& mixer, MusicRenderer& music, bool dummyFallback = true);
     // Closes the device first, then stops the render thread.
     ~AudioOutput();
 
     // Starts the render thread, which opens the device so that the caller never waits
     // for the sound system to come up.
     void start();
-    // There is new work for the render thread (a music command).
+    // There is new work for the render thread (a music command, a source that started).
     void wake();
 
     // The SDL driver in use once the device is open ("alsa", "dummy", ...); empty before.
     std::string driver() const;
+    // Whether the device is open and running (not paused).
+    bool running() const;
+    // Blocks until the device has been tried: true when one is open.
+    bool waitUntilOpen();
 
 private:
     class MusicFeed : public AudioSource {
     public:
         explicit MusicFeed(FrameRing& ring) : ring_(ring) {}
         void mixInto(float* out, int frames) override { ring_.addTo(out, frames); }
+        bool active() const override { return wanted.load() || ring_.readable() > 0; }
+        // The music renders or waits for its restart (set by the render thread).
+        std::atomic<bool> wanted{false};
 
     private:
         FrameRing& ring_;
     };
 
+    static void callback(void* userdata, unsigned char* stream, int length);
     void run();
     bool openDevice();
     void closeDevice();
+    void setRunning(bool run);
 
     Mixer& mixer_;
     MusicRenderer& music_;
+    bool dummyFallback_;
     FrameRing ring_;
     MusicFeed feed_;
 
@@ -62,7 +79,9 @@ private:
     std::condition_variable cv_;
     bool woken_ = false;
     bool quit_ = false;
+    bool tried_ = false;
     unsigned device_ = 0;
+    std::atomic<bool> running_{false};
     std::string driver_;
     std::thread thread_;
 };

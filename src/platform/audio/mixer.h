@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_source.h"
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -16,12 +17,26 @@ public:
     void addSource(AudioSource* source);
     void removeSource(AudioSource* source);
 
-    // Writes `frames` interleaved stereo frames, clamped to [-1, 1].
-    void mix(float* out, int frames);
+    // Writes `frames` interleaved stereo frames, clamped to [-1, 1]. Returns whether any
+    // source is still active afterwards (false: everything has been played out).
+    bool mix(float* out, int frames);
+
+    // Whether any source has something to play.
+    bool anyActive();
+
+    // Called (on any thread) when a source announces that it has become active. Set once,
+    // before sources play, by whoever runs the device.
+    void setActivityHandler(std::function<void()> handler) { activity_ = std::move(handler); }
 
 private:
+    friend class AudioSource;
+    void announced() const {
+        if (activity_) activity_();
+    }
+
     std::mutex mutex_;
     std::vector<AudioSource*> sources_;
+    std::function<void()> activity_;
 };
 
 }  // namespace tess::audio

@@ -2,10 +2,12 @@
 
 #include "platform/audio/audio_format.h"
 #include "platform/audio/midi_file.h"
+#include "platform/library_messages.h"
 
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 namespace tess::audio {
@@ -15,14 +17,6 @@ namespace {
 // Notes die away and the reverb rings on for a while after the last voice; render that
 // much before going quiet.
 constexpr int kTailFrames = kSampleRate / 2;
-
-void quietFluidLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Missing presets and similar remarks are normal for game MIDI files.
-        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
-    });
-}
 
 }  // namespace
 
@@ -36,6 +30,7 @@ struct MusicRenderer::Engine {
     std::uint64_t playGeneration = 0;
     bool paused = false;  // stopped in the middle, resumable
     bool ended = false;   // reached its end (or could not be played)
+    int totalTicks = 0;   // the piece's length once the player has loaded it
     int quietFrames = kTailFrames;
 
     Engine(const std::optional<std::filesystem::path>& soundFont, double gain, bool* fontLoaded) {
@@ -76,6 +71,7 @@ struct MusicRenderer::Engine {
         dropPlayer();
         paused = false;
         ended = false;
+        totalTicks = 0;
         player = new_fluid_player(synth);
         if (!player || fluid_player_add_mem(player, piece->data(), piece->size()) != FLUID_OK ||
             fluid_player_play(player) != FLUID_OK) {
@@ -87,18 +83,22 @@ struct MusicRenderer::Engine {
 };
 
 MusicRenderer::MusicRenderer(Config config) : config_(std::move(config)) {
-    quietFluidLog();
+    // Missing presets and similar remarks are normal for game MIDI files, and a damaged
+    // SoundFont is silence, not a message: FluidSynth's log goes to the trace at most.
+    routeFluidSynthLog();
 }
 
 void MusicRenderer::start() {
     loader_ = std::thread([this] {
         bool fontLoaded = false;
-        auto engine = std::make_unique<Engine>(config_.soundFont, config_.gain, &fontLoaded);
-        if (!engine->synth) engine.reset();
+        std::unique_ptr<Engine> engine;
+        if (config_.synthesizer) engine = std::make_unique<Engine>(config_.soundFont, config_.gain, &fontLoaded);
+        if (engine && !engine->synth) engine.reset();
         hasSoundFont_ = fontLoaded;
+        if (!engine) abandon();
         {
             std::lock_guard lock(mutex_);
-            builtEngine_ = std::move(engine);
+            if (!abandoned_) builtEngine_ = std::move(engine);
         }
         if (config_.wake) config_.wake();
         // Ready only after the wake: whoever waits for readiness may then tear down
@@ -122,9 +122,22 @@ void MusicRenderer::waitUntilReady() {
 
 // --- user-interface side ---
 
+void MusicRenderer::abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    commands_.clear();
+    builtEngine_.reset();
+}
+
+std::size_t MusicRenderer::pendingCommands() {
+    std::lock_guard lock(mutex_);
+    return commands_.size();
+}
+
 void MusicRenderer::queue(Command command) {
     {
         std::lock_guard lock(mutex_);
+        if (abandoned_) return;
         commands_.push_back(std::move(command));
     }
     if (config_.wake) config_.wake();
@@ -167,15 +180,16 @@ bool MusicRenderer::isCurrentEnd(std::uint64_t generation) const {
 // --- rendering side ---
 
 void MusicRenderer::applyCommands() {
-    std::deque<Command> commands;
     {
         std::lock_guard lock(mutex_);
         if (!engine_ && builtEngine_) engine_ = std::move(builtEngine_);
         // Until the synthesizer exists the commands wait; they are cheap to apply later.
-        if (!engine_) return;
-        commands.swap(commands_);
+        if (!engine_ || commands_.empty()) return;
+        // Swapped with a queue kept for the purpose: no allocation in the render loop.
+        applying_.swap(commands_);
     }
-    for (const Command& command : commands) apply(command);
+    for (const Command& command : applying_) apply(command);
+    applying_.clear();
 }
 
 void MusicRenderer::apply(const Command& command) {
@@ -222,10 +236,17 @@ void MusicRenderer::apply(const Command& command) {
 void MusicRenderer::checkEnd() {
     Engine& e = *engine_;
     if (!e.playing()) return;
-    const int total = fluid_player_get_total_ticks(e.player);
+    // The player walks every event of every track to answer this, so ask only until the
+    // piece is loaded (before, it has no tracks and answers 0); the length never changes.
+    if (e.totalTicks <= 0) e.totalTicks = fluid_player_get_total_ticks(e.player);
+    const int tick = fluid_player_get_current_tick(e.player);
     const bool done = fluid_player_get_status(e.player) == FLUID_PLAYER_DONE;
-    if (done || (total > 0 && fluid_player_get_current_tick(e.player) >= total)) {
+    if (done || (e.totalTicks > 0 && tick >= e.totalTicks)) {
         e.ended = true;
+        // A piece that ended without playing a single tick (the player could not load it,
+        // or it has no length) reports no end: the looping watch would restart it at once,
+        // again and again, for nothing to hear. It stays "playing", silently.
+        if (tick <= 0) return;
         endedGeneration_.store(e.playGeneration);
         if (config_.ended) config_.ended(e.playGeneration);
     }
@@ -257,6 +278,11 @@ int MusicRenderer::render(float* out, int frames, bool stopAtEnd) {
         checkEnd();
         if (stopAtEnd && wasPlaying && e.ended) break;
     }
+    // FluidSynth 2.3 without a SoundFont has been seen to start a piece with a block of
+    // infinities (memory it never cleared): what is not a number is silence here, never
+    // a full-scale click or a NaN that no clamp catches.
+    for (int i = 0; i < done * kChannels; ++i)
+        if (!std::isfinite(out[i])) out[i] = 0.0f;
     if (fluid_synth_get_active_voice_count(e.synth) > 0) e.quietFrames = 0;
     else e.quietFrames = std::min(kTailFrames, e.quietFrames + done);
     return done;

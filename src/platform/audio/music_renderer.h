@@ -39,6 +39,8 @@ public:
         // Called on the rendering thread, once, when a piece played under `generation`
         // reaches its end.
         std::function<void(std::uint64_t generation)> ended;
+        // False: no synthesizer is made, as when FluidSynth cannot make one (tests).
+        bool synthesizer = true;
     };
 
     explicit MusicRenderer(Config config);
@@ -50,6 +52,13 @@ public:
     void waitUntilReady();
     // After waitUntilReady(): whether a SoundFont was found and loaded.
     bool hasSoundFont() const { return hasSoundFont_.load(); }
+
+    // Nothing will ever render: no synthesizer could be made, or no sound device opened.
+    // Commands are dropped from then on rather than kept for a rendering that never
+    // comes; the user-interface side still answers from its own state. Any thread.
+    void abandon();
+    // Commands waiting for the rendering side (tests).
+    std::size_t pendingCommands();
 
     // --- user-interface side ---
     bool open(const std::filesystem::path& file) override;
@@ -104,10 +113,12 @@ private:
     std::deque<Command> commands_;
     std::unique_ptr<Engine> builtEngine_;  // handed from the loader to the rendering side
     bool ready_ = false;
+    bool abandoned_ = false;
     std::thread loader_;
 
     // rendering side
     std::unique_ptr<Engine> engine_;
+    std::deque<Command> applying_;
 };
 
 }  // namespace tess::audio

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <vector>
 
@@ -13,7 +14,12 @@ namespace tess::audio {
 
 class FrameRing {
 public:
-    explicit FrameRing(int capacityFrames) : samples_(std::size_t(capacityFrames) * kChannels), capacity_(capacityFrames) {}
+    // Holds at least `capacityFrames` frames (rounded up to a power of two, so that a
+    // position is a mask away from its place).
+    explicit FrameRing(int capacityFrames)
+        : capacity_(int(std::bit_ceil(unsigned(capacityFrames)))),
+          mask_(std::size_t(capacity_) - 1),
+          samples_(std::size_t(capacity_) * kChannels) {}
 
     int capacity() const { return capacity_; }
 
@@ -26,11 +32,10 @@ public:
     int write(const float* in, int frames) {
         const std::size_t w = written_.load(std::memory_order_relaxed);
         const int n = std::min(frames, capacity_ - int(w - read_.load(std::memory_order_acquire)));
-        for (int i = 0; i < n; ++i) {
-            const std::size_t at = ((w + i) % capacity_) * kChannels;
-            samples_[at] = in[i * kChannels];
-            samples_[at + 1] = in[i * kChannels + 1];
-        }
+        const std::size_t at = w & mask_;
+        const int first = std::min(n, int(std::size_t(capacity_) - at));
+        std::copy_n(in, first * kChannels, samples_.data() + at * kChannels);
+        std::copy_n(in + first * kChannels, (n - first) * kChannels, samples_.data());
         written_.store(w + n, std::memory_order_release);
         return n;
     }
@@ -39,18 +44,22 @@ public:
     int addTo(float* out, int frames) {
         const std::size_t r = read_.load(std::memory_order_relaxed);
         const int n = std::min(frames, int(written_.load(std::memory_order_acquire) - r));
-        for (int i = 0; i < n; ++i) {
-            const std::size_t at = ((r + i) % capacity_) * kChannels;
-            out[i * kChannels] += samples_[at];
-            out[i * kChannels + 1] += samples_[at + 1];
-        }
+        const std::size_t at = r & mask_;
+        const int first = std::min(n, int(std::size_t(capacity_) - at));
+        add(out, samples_.data() + at * kChannels, first * kChannels);
+        add(out + first * kChannels, samples_.data(), (n - first) * kChannels);
         read_.store(r + n, std::memory_order_release);
         return n;
     }
 
 private:
-    std::vector<float> samples_;
+    static void add(float* out, const float* in, int samples) {
+        for (int i = 0; i < samples; ++i) out[i] += in[i];
+    }
+
     int capacity_;
+    std::size_t mask_;
+    std::vector<float> samples_;
     std::atomic<std::size_t> written_{0};
     std::atomic<std::size_t> read_{0};
 };

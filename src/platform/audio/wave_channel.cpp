@@ -63,6 +63,7 @@ void WaveChannel::decodeRequests() {
             loop = false;
         }
         std::shared_ptr<const Sound> old;
+        bool started = false;
         {
             std::lock_guard play(playMutex_);
             if (sound && sound->frames() > 0 && request.generation == generation_.load()) {
@@ -71,8 +72,10 @@ void WaveChannel::decodeRequests() {
                 position_ = 0;
                 loop_ = loop;
                 playing_ = true;
+                started = true;
             }
         }
+        if (started) announce();
         old.reset();
         sound.reset();
 
@@ -98,6 +101,11 @@ void WaveChannel::mixInto(float* out, int frames) {
             playing_ = loop_;
         }
     }
+}
+
+bool WaveChannel::active() const {
+    std::lock_guard lock(playMutex_);
+    return playing_;
 }
 
 void AlertVoice::mixInto(float* out, int frames) {

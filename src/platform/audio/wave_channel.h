@@ -33,6 +33,7 @@ public:
     void waitUntilDecoded();
 
     void mixInto(float* out, int frames) override;
+    bool active() const override;
 
 private:
     struct Request {
@@ -54,7 +55,7 @@ private:
     bool quit_ = false;
 
     // What plays; the device callback holds this lock only while it copies samples.
-    std::mutex playMutex_;
+    mutable std::mutex playMutex_;
     std::shared_ptr<const Sound> sound_;
     int position_ = 0;
     bool loop_ = false;
@@ -68,8 +69,12 @@ private:
 class AlertVoice : public AudioSource {
 public:
     explicit AlertVoice(std::shared_ptr<const Sound> sound) : sound_(std::move(sound)), position_(sound_->frames()) {}
-    void start() { position_.store(0); }
+    void start() {
+        position_.store(0);
+        announce();
+    }
     void mixInto(float* out, int frames) override;
+    bool active() const override { return position_.load() < sound_->frames(); }
 
 private:
     std::shared_ptr<const Sound> sound_;

@@ -81,6 +81,12 @@ public:
         }
     }
 
+    // The device must run while the sound plays: the movie's clock depends on it.
+    bool active() const override {
+        std::lock_guard lock(mutex_);
+        return playing_ && soundClock_;
+    }
+
     double position() {
         std::lock_guard lock(mutex_);
         return positionLocked();
@@ -96,14 +102,18 @@ public:
     }
 
     void play() {
-        std::lock_guard lock(mutex_);
-        if (playing_) return;
-        playing_ = true;
-        soundClock_ = decoder_.hasSound() && !decoder_.soundDone();
-        started_ = false;
-        chunkStart_ = chunkEnd_ = paused_;
-        anchorPos_ = paused_;
-        anchorWall_ = clock_();
+        {
+            std::lock_guard lock(mutex_);
+            if (playing_) return;
+            playing_ = true;
+            soundClock_ = decoder_.hasSound() && !decoder_.soundDone();
+            started_ = false;
+            chunkStart_ = chunkEnd_ = paused_;
+            anchorPos_ = paused_;
+            anchorWall_ = clock_();
+        }
+        // The sound's clock moves only as the device takes the sound: wake the device.
+        announce();
     }
     void pause() {
         std::lock_guard lock(mutex_);

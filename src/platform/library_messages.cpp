@@ -1,0 +1,69 @@
+#include "platform/library_messages.h"
+
+#include "platform/trace.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <SDL.h>
+#include <fluidsynth.h>
+
+#include <mutex>
+
+namespace tess {
+
+namespace {
+
+void traceFrom(const char* library, const char* level, const QString& message) {
+    if (!traceEnabled()) return;
+    traceLine(QStringLiteral("%1 %2: %3").arg(QLatin1String(library), QLatin1String(level), message.trimmed()));
+}
+
+const char* qtLevel(QtMsgType type) {
+    switch (type) {
+    case QtDebugMsg: return "debug";
+    case QtInfoMsg: return "info";
+    case QtWarningMsg: return "warning";
+    case QtCriticalMsg: return "critical";
+    case QtFatalMsg: return "fatal";
+    }
+    return "message";
+}
+
+void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    // A fatal message still ends the program: Qt aborts after the handler returns.
+    traceFrom("qt", qtLevel(type), message);
+}
+
+void fluidMessage(int level, const char* message, void*) {
+    const char* name = level == FLUID_PANIC  ? "panic"
+                       : level == FLUID_ERR  ? "error"
+                       : level == FLUID_WARN ? "warning"
+                       : level == FLUID_INFO ? "info"
+                                             : "debug";
+    traceFrom("fluidsynth", name, QString::fromUtf8(message ? message : ""));
+}
+
+void sdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
+    const char* name = priority >= SDL_LOG_PRIORITY_ERROR  ? "error"
+                       : priority == SDL_LOG_PRIORITY_WARN ? "warning"
+                                                           : "info";
+    traceFrom("sdl", name, QString::fromUtf8(message ? message : ""));
+}
+
+}  // namespace
+
+void routeFluidSynthLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, fluidMessage, nullptr);
+    });
+}
+
+void routeLibraryMessages() {
+    qInstallMessageHandler(qtMessage);
+    routeFluidSynthLog();
+    SDL_LogSetOutputFunction(sdlMessage, nullptr);
+}
+
+}  // namespace tess
