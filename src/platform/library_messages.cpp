@@ -6,6 +6,9 @@
 #include <QtGlobal>
 #include <SDL.h>
 #include <fluidsynth.h>
+#include <glib.h>
+
+#include <cstring>
 
 #include <mutex>
 
@@ -43,6 +46,25 @@ void fluidMessage(int level, const char* message, void*) {
     traceFrom("fluidsynth", name, QString::fromUtf8(message ? message : ""));
 }
 
+void glibMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    const char* name = (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) ? "critical"
+                       : (level & G_LOG_LEVEL_WARNING)                      ? "warning"
+                                                                            : "info";
+    const QString text = QString::fromUtf8(message ? message : "");
+    traceFrom("glib", name, domain && *domain ? QString::fromUtf8(domain) + QStringLiteral(": ") + text : text);
+}
+
+GLogWriterOutput glibStructured(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+    const char* domain = nullptr;
+    const char* message = nullptr;
+    for (gsize i = 0; i < count; ++i) {
+        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = static_cast<const char*>(fields[i].value);
+        if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = static_cast<const char*>(fields[i].value);
+    }
+    glibMessage(domain, level, message, nullptr);
+    return G_LOG_WRITER_HANDLED;
+}
+
 void sdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
     const char* name = priority >= SDL_LOG_PRIORITY_ERROR  ? "error"
                        : priority == SDL_LOG_PRIORITY_WARN ? "warning"
@@ -57,12 +79,17 @@ void routeFluidSynthLog() {
     std::call_once(once, [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, fluidMessage, nullptr);
+        // What FluidSynth's SoundFont readers (libinstpatch) report goes through GLib's
+        // log: "ipatch_container_init_iter: assertion ... failed" for a damaged font.
+        g_log_set_default_handler(glibMessage, nullptr);
     });
 }
 
 void routeLibraryMessages() {
     qInstallMessageHandler(qtMessage);
     routeFluidSynthLog();
+    // Structured GLib messages too; the writer can be set only once, so only here.
+    g_log_set_writer_func(glibStructured, nullptr, nullptr);
     SDL_LogSetOutputFunction(sdlMessage, nullptr);
 }
 

@@ -7,12 +7,14 @@
 
 namespace tess {
 
-// Qt's message handler, FluidSynth's log function and SDL's log output, all at once:
-// at program start, before anything loads a picture or a sound.
+// Qt's message handler, FluidSynth's log function (with GLib's, which its SoundFont
+// readers use) and SDL's log output, all at once: at program start, before anything
+// loads a picture or a sound.
 void routeLibraryMessages();
 
-// FluidSynth's log function alone, for all its levels, errors and panics included:
-// wherever FluidSynth is initialised, so no synthesizer ever logs to the terminal.
+// FluidSynth's log function alone, for all its levels, errors and panics included, and
+// GLib's default log handler: wherever FluidSynth is initialised, so no synthesizer
+// ever logs to the terminal.
 void routeFluidSynthLog();
 
 }  // namespace tess

@@ -2,8 +2,14 @@
 // Small sound files written by the tests themselves.
 
 #include <QByteArray>
+#include <QtGlobal>
+#include <initializer_list>
+#include <utility>
 #include <QString>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +80,76 @@ inline void writeSineWave(const std::filesystem::path& file, int rate, int chann
     out += data;
     writeBytes(file, out);
 }
+
+// A one-track MIDI file whose track chunk is in order but holds garbage for events.
+inline void writeGarbageEventsMidi(const std::filesystem::path& file) {
+    writeBytes(file, QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\6\0\x13\x37\x42\x42\x42", 28));
+}
+
+// A well-formed one-track file whose header claims 10,000 tracks.
+inline void writeLyingHeaderMidi(const std::filesystem::path& file) {
+    writeBytes(file, QByteArray("MThd\0\0\0\6\0\1\x27\x10\1\xE0MTrk\0\0\0\4\0\xFF\x2F\0", 26));
+}
+
+// Catches what is written to the process's stderr (file descriptor 2, where FluidSynth,
+// GLib and Qt print) while it lives.
+class CapturedStderr {
+public:
+    CapturedStderr() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = ::dup(2);
+        ::dup2(::fileno(file_), 2);
+    }
+    ~CapturedStderr() {
+        restore();
+        std::fclose(file_);
+    }
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+    // Stops capturing and returns what was written.
+    std::string text() {
+        restore();
+        std::string out;
+        std::rewind(file_);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) out.append(buffer, n);
+        return out;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
+
+// Sets environment variables for the lifetime of a test and puts the old values back.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, QByteArray>> values) {
+        for (const auto& [name, value] : values) {
+            saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qputenv(name, value);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& s : saved_) s.wasSet ? void(qputenv(s.name, s.value)) : void(qunsetenv(s.name));
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    std::vector<Saved> saved_;
+};
 
 // The small GM SoundFont keeps the tests quick.
 inline std::filesystem::path testSoundFont() { return "/usr/share/sounds/sf2/TimGM6mb.sf2"; }

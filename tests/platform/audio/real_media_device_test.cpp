@@ -17,28 +17,6 @@ namespace {
 
 using namespace tess::testing;
 
-// Sets environment variables for the lifetime of a test and puts the old values back.
-class ScopedEnv {
-public:
-    ScopedEnv(std::initializer_list<std::pair<const char*, QByteArray>> values) {
-        for (const auto& [name, value] : values) {
-            saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-            qputenv(name, value);
-        }
-    }
-    ~ScopedEnv() {
-        for (const auto& s : saved_) s.wasSet ? void(qputenv(s.name, s.value)) : void(qunsetenv(s.name));
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        QByteArray value;
-        bool wasSet;
-    };
-    std::vector<Saved> saved_;
-};
-
 TEST(RealMediaDevice, PlaysMusicAndWavesThroughTheDeviceAndReportsTheEnd) {
     QTemporaryDir dir;
     const std::filesystem::path root = dir.path().toStdString();

@@ -153,6 +153,54 @@ TEST_F(RealMediaMusicTest, AFileThatCannotBePlayedOpensNothing) {
     std::filesystem::remove(dir.path().toStdString() + "-outside.mid");
 }
 
+// A file FluidSynth cannot play fails at "Open": under the looping alias, for a second
+// of rendering, there is silence, no end and so no restart, and nothing on stderr.
+TEST_F(RealMediaMusicTest, ADamagedPieceUnderTheLoopingAliasIsSilenceWithoutRestartOrMessage) {
+    writeGarbageEventsMidi(root() / "midi" / "garbage.mid");
+    writeLyingHeaderMidi(root() / "midi" / "lying.mid");
+    int restarts = 0;
+    onEnded = [&] {  // the form's watch pass
+        if (send("Status MIDI1 mode").left(7).toLower() == "stopped") {
+            send("Play MIDI1 from 0 notify");
+            ++restarts;
+        }
+    };
+    for (const QString name : {"garbage.mid", "lying.mid"}) {
+        CapturedStderr err;
+        audio.clear();
+        EXPECT_EQ(send("Open \"" + full("\\midi\\" + name) + "\" alias MIDI1"), "");
+        EXPECT_EQ(send("Play MIDI1 from 0 notify"), "");  // the looping start
+        EXPECT_EQ(send("Play MIDI1"), "");                // and the once-only one (".x")
+        EXPECT_EQ(send("Status MIDI1 mode"), "") << name.toStdString();
+
+        pull(1.0);
+
+        EXPECT_TRUE(endFrames.empty()) << name.toStdString();
+        EXPECT_EQ(restarts, 0) << name.toStdString();
+        EXPECT_LT(peak(audio, 0, rendered()), kSilence) << name.toStdString();
+        EXPECT_EQ(err.text(), "") << name.toStdString();
+        send("Close MIDI1");
+    }
+}
+
+// A piece that ends without playing a single tick (here: nothing but its end) reports
+// no end: restarting it would only start the same nothing again, hundreds of times a
+// second. It stays "playing", silently.
+TEST_F(RealMediaMusicTest, APieceThatEndsBeforeItsFirstTickIsNeverReportedAsEnded) {
+    writeBytes(root() / "midi" / "empty.mid", QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\4\0\xFF\x2F\0", 26));
+    onEnded = [&] { send("Play MIDI1 from 0 notify"); };
+    CapturedStderr err;
+    EXPECT_EQ(send("Open \"" + full("\\midi\\empty.mid") + "\" alias MIDI1"), "");
+    send("Play MIDI1 from 0 notify");
+
+    pull(1.0);
+
+    EXPECT_TRUE(endFrames.empty());
+    EXPECT_EQ(send("Status MIDI1 mode"), "playing");
+    EXPECT_LT(peak(audio, 0, rendered()), kSilence);
+    EXPECT_EQ(err.text(), "");
+}
+
 TEST_F(RealMediaMusicTest, AnEndOvertakenByAStopOrARestartIsNotReported) {
     send("Open \"" + full("\\midi\\theme a.mid") + "\" alias MIDI1");
     send("Play MIDI1");
