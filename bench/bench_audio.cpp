@@ -2,13 +2,29 @@
 //
 //   BM_RenderOneSecond/<font>     time to render one second of a title-theme-like piece
 //                                 (0: TimGM6mb, 1: the system GM font, FluidR3 when installed)
-//   BM_WaveRequestToFirstSample   from wave() to the device callback mixing its first
-//                                 sample (dummy driver); counter latency_frames
-//   BM_PlayerLoad/<music>         the whole process's share of one core over 3 s with the
-//                                 device running: 0 nothing plays, 1 the piece loops
-//                                 (GM font); counters cpu_percent, peak_rss_mb
+//   BM_PlayerLoad/<music>         the whole process's share of one core over 3 s: 0 nothing
+//                                 plays (the device paused), 1 the piece loops (GM font);
+//                                 counters cpu_percent, peak_rss_mb
+//   BM_MusicCpu/<piece>           the music's cost side by side with FluidSynth's own
+//                                 renderer (`fluidsynth -F`, the floor) for the same piece
+//                                 and SoundFont (the system GM font): 0 the title-like
+//                                 piece above, 1 the demo game's title theme. Counters, in
+//                                 percent of one core while the music plays:
+//                                   floor_percent    fluidsynth -F, start-up subtracted
+//                                   synth_percent    our synthesizer alone (pulled, no device)
+//                                   player_percent   the sound layer with its device (dummy
+//                                                    driver), the piece looping, whole process
+//                                   binary_percent   (piece 1) the built player on the demo
+//                                                    game's title screen, whole process
+//                                   player_x_floor, binary_x_floor: the ratios
+//   BM_IdleDevice                 nothing plays: the process's share of a core over 5 s
+//                                 (cpu_percent) and whether the device is paused
+//   BM_SoundAfterSilence/<source> from the request to the device callback mixing the first
+//                                 sample, the device paused before each: 0 a wave, 1 the
+//                                 alert, 2 music; counters mean_ms, max_ms
 
 #include "platform/audio/audio_format.h"
+#include "platform/audio/audio_output.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 #include "platform/game_folder.h"
@@ -20,7 +36,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +49,11 @@
 #include <fstream>
 #include <mutex>
 #include <numbers>
+#include <sstream>
+#include <thread>
+#include <fcntl.h>
+
+extern char** environ;
 
 namespace {
 
@@ -223,30 +248,6 @@ private:
     Clock::time_point heardAt_;
 };
 
-void BM_WaveRequestToFirstSample(benchmark::State& state) {
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    Game game;
-    RealMedia media(game.folder, RealMediaOptions{soundFont(0), true});
-    media.settle();
-    FirstSoundProbe probe;
-    media.mixer().addSource(&probe);
-    double total = 0;
-    for (auto _ : state) {
-        media.wave(std::nullopt, 1);
-        runEventLoopFor(30);  // let the callback pass over the stop
-        probe.arm();
-        const auto requested = Clock::now();
-        media.wave(game.full("\\se\\chime.wav"), 1);
-        const auto heard = probe.waitForSound();
-        const double latency = std::chrono::duration<double>(heard - requested).count();
-        total += latency;
-        state.SetIterationTime(latency);
-    }
-    media.mixer().removeSource(&probe);
-    state.counters["latency_frames"] = total / double(state.iterations()) * audio::kSampleRate;
-}
-BENCHMARK(BM_WaveRequestToFirstSample)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-
 void BM_PlayerLoad(benchmark::State& state) {
     qputenv("SDL_AUDIODRIVER", "dummy");
     Game game;
@@ -264,6 +265,255 @@ void BM_PlayerLoad(benchmark::State& state) {
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_PlayerLoad)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- music against FluidSynth's own renderer ----------------------------------------
+
+const std::filesystem::path kDemoGame = std::filesystem::path(TESSAROON_BINARY_DIR) / "demo-game";
+
+std::filesystem::path demoTheme() { return kDemoGame / "midi" / "Talmoのテーマ.mid"; }
+
+struct ChildRun {
+    double cpuSeconds = -1;
+    std::uintmax_t outputBytes = 0;
+};
+
+// Runs `fluidsynth -F` on `passes` copies of the piece; its processor time and what it wrote.
+ChildRun runFluidSynth(const std::filesystem::path& font, const std::filesystem::path& piece, int passes,
+                       const std::filesystem::path& output) {
+    std::vector<std::string> args{"fluidsynth", "-n", "-i", "-q", "-r", "44100", "-F", output.string(),
+                                  "-T", "raw", font.string()};
+    for (int i = 0; i < passes; ++i) args.push_back(piece.string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ChildRun run;
+    const int spawned = posix_spawnp(&pid, "fluidsynth", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::error_code ec;
+    run.outputBytes = std::filesystem::file_size(output, ec);
+    return run;
+}
+
+// FluidSynth's own renderer: the processor time of six passes less that of one, per
+// second of the music those five passes hold (16-bit stereo output).
+double floorPercent(const std::filesystem::path& font, const std::filesystem::path& piece, double* seconds) {
+    QTemporaryDir dir;
+    const std::filesystem::path out = std::filesystem::path(dir.path().toStdString()) / "out.raw";
+    const ChildRun one = runFluidSynth(font, piece, 1, out);
+    const ChildRun six = runFluidSynth(font, piece, 6, out);
+    if (one.cpuSeconds < 0 || six.cpuSeconds < 0 || six.outputBytes <= one.outputBytes) return -1;
+    *seconds = double(six.outputBytes - one.outputBytes) / 4.0 / audio::kSampleRate / 5.0;
+    return 100.0 * (six.cpuSeconds - one.cpuSeconds) / (*seconds * 5.0);
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+void playPieceLooping(RealMedia& media, const QString& path) {
+    media.setMusicEndedHandler([&media] {
+        if (media.mciSend("Status MIDI1 mode").left(7).toLower() == "stopped") media.mciSend("Play MIDI1 from 0 notify");
+    });
+    media.mciSend("Open \"" + path + "\" alias MIDI1");
+    media.mciSend("Play MIDI1 from 0 notify");
+}
+
+// The synthesizer alone: `seconds` of the looping piece pulled straight from the mix.
+double synthPercent(const GameFolder& folder, const QString& path, double seconds) {
+    RealMedia media(folder, RealMediaOptions{soundFont(1), false});
+    media.settle();
+    playPieceLooping(media, path);
+    std::vector<float> buffer(std::size_t(audio::kDeviceFrames) * audio::kChannels);
+    auto pull = [&](double s) {
+        for (int done = 0; done < int(s * audio::kSampleRate); done += audio::kDeviceFrames) {
+            media.pull(buffer.data(), audio::kDeviceFrames);
+            QCoreApplication::sendPostedEvents();
+        }
+    };
+    pull(2.0);  // the instruments' samples are loaded on first use
+    const double cpu0 = threadCpuSeconds();
+    pull(seconds);
+    return 100.0 * (threadCpuSeconds() - cpu0) / seconds;
+}
+
+// The sound layer as the player runs it: the device (dummy driver) and the render thread,
+// the piece looping through the watch, for `seconds` of wall time; the whole process.
+double playerPercent(const GameFolder& folder, const QString& path, double seconds) {
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    RealMedia media(folder, RealMediaOptions{soundFont(1), true});
+    media.settle();
+    playPieceLooping(media, path);
+    runEventLoopFor(2000);
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = Clock::now();
+    runEventLoopFor(int(seconds * 1000));
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    return 100.0 * (cpuSeconds() - cpu0) / wall;
+}
+
+double procCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) {
+            stime = std::stod(field);
+            break;
+        }
+    }
+    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The built player on the demo game: past the startup sequence to the title screen with
+// its theme looping, then `seconds` of it; the whole process.
+double binaryPercent(double seconds) {
+    const std::filesystem::path player = std::filesystem::path(TESSAROON_BINARY_DIR) / "tessaroon";
+    if (!std::filesystem::exists(player) || !std::filesystem::exists(demoTheme())) return -1;
+    std::string program = player.string(), folder = kDemoGame.string();
+    char* argv[] = {program.data(), folder.data(), nullptr};
+    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e) {
+        const std::string var(*e);
+        if (var.rfind("QT_QPA_PLATFORM=", 0) != 0 && var.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
+            var.rfind("TESSAROON_", 0) != 0)
+            env.push_back(var);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    std::this_thread::sleep_for(std::chrono::seconds(5));  // the title screen comes at 3 s
+    const double cpu0 = procCpuSeconds(pid);
+    const auto wall0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double cpu1 = procCpuSeconds(pid);
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return cpu0 < 0 || cpu1 < 0 ? -1 : 100.0 * (cpu1 - cpu0) / wall;
+}
+
+void BM_MusicCpu(benchmark::State& state) {
+    Game game;
+    const bool demo = state.range(0) == 1;
+    if (demo && !std::filesystem::exists(demoTheme())) {
+        state.SkipWithError("the demo game has not been built");
+        return;
+    }
+    const std::filesystem::path piece = demo ? demoTheme() : game.root / "midi" / "title.mid";
+    GameFolder folder(piece.parent_path());
+    const QString path = folder.prefix() + "\\" + QString::fromStdString(piece.filename().string());
+    for (auto _ : state) {
+        double seconds = 0;
+        const double floor = floorPercent(soundFont(1), piece, &seconds);
+        if (floor <= 0) {
+            state.SkipWithError("fluidsynth (the command-line renderer) did not run: scripts/install-deps");
+            return;
+        }
+        // measured alternately, so a busy machine weighs on both alike
+        const double player = playerPercent(folder, path, 10);
+        const double synth = synthPercent(folder, path, 30);
+        const double floor2 = floorPercent(soundFont(1), piece, &seconds);
+        const double floorMean = (floor + floor2) / 2;
+        state.counters["piece_s"] = seconds;
+        state.counters["floor_percent"] = floorMean;
+        state.counters["synth_percent"] = synth;
+        state.counters["player_percent"] = player;
+        state.counters["player_x_floor"] = player / floorMean;
+        if (demo) {
+            const double binary = binaryPercent(15);
+            state.counters["binary_percent"] = binary;
+            state.counters["binary_x_floor"] = binary / floorMean;
+        }
+    }
+}
+BENCHMARK(BM_MusicCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_IdleDevice(benchmark::State& state) {
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    Game game;
+    RealMedia media(game.folder, RealMediaOptions{soundFont(0), true});
+    media.output()->waitUntilOpen();
+    media.settle();
+    media.beep();  // something played, and ended
+    runEventLoopFor(1000);
+    for (auto _ : state) {
+        const double cpu0 = cpuSeconds();
+        const auto wall0 = Clock::now();
+        runEventLoopFor(5000);
+        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+        state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - cpu0) / wall;
+    }
+    state.counters["device_paused"] = media.output()->running() ? 0 : 1;
+}
+BENCHMARK(BM_IdleDevice)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SoundAfterSilence(benchmark::State& state) {
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    Game game;
+    RealMedia media(game.folder, RealMediaOptions{soundFont(0), true});
+    media.output()->waitUntilOpen();
+    media.settle();
+    FirstSoundProbe probe;
+    media.mixer().addSource(&probe);
+    const int source = int(state.range(0));
+    // music's first notes are loaded from the SoundFont on first use: play them once
+    if (source == 2) {
+        media.mciSend("Open \"" + game.full("\\midi\\title.mid") + "\" alias MIDI1");
+        media.mciSend("Play MIDI1");
+        runEventLoopFor(300);
+        media.mciSend("Close MIDI1");
+    }
+    double total = 0, worst = 0;
+    for (auto _ : state) {
+        // silence: the device pauses
+        media.wave(std::nullopt, 1);
+        if (source == 2) media.mciSend("Close MIDI1");
+        for (int i = 0; i < 400 && media.output()->running(); ++i) runEventLoopFor(5);
+        if (media.output()->running()) {
+            state.SkipWithError("the device did not pause");
+            break;
+        }
+        runEventLoopFor(20);
+        probe.arm();
+        const auto requested = Clock::now();
+        if (source == 0) media.wave(game.full("\\se\\chime.wav"), 1);
+        if (source == 1) media.beep();
+        if (source == 2) {
+            media.mciSend("Open \"" + game.full("\\midi\\title.mid") + "\" alias MIDI1");
+            media.mciSend("Play MIDI1");
+        }
+        const auto heard = probe.waitForSound();
+        const double latency = std::chrono::duration<double>(heard - requested).count();
+        total += latency;
+        worst = std::max(worst, latency);
+        state.SetIterationTime(latency);
+    }
+    media.mixer().removeSource(&probe);
+    state.counters["mean_ms"] = 1000 * total / double(state.iterations());
+    state.counters["max_ms"] = 1000 * worst;
+}
+BENCHMARK(BM_SoundAfterSilence)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

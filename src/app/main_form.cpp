@@ -190,7 +190,15 @@ void MainForm::connectHandlers() {
             if (!Ended) (this->*handler)();
         });
     };
-    on(&Timer1, &QTimer::timeout, &MainForm::Timer1_Timer);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        if (Ended) return;
+        if (EffectKind < 1 || EffectKind > 3) {
+            Timer1.stop();
+            timer1Resting_ = true;
+            return;
+        }
+        Timer1_Timer();
+    });
     on(&Timer2, &QTimer::timeout, &MainForm::Timer2_Timer);
     on(&Timer3, &QTimer::timeout, &MainForm::Timer3_Timer);
 

@@ -194,6 +194,11 @@ private:
     void asReader(const std::function<void()>& body);
     int readerDepth_ = 0;
 
+    // Timer1 ticks every 50 ms but has work only while a transition runs: between
+    // transitions it rests (the program would wake twenty times a second for nothing)
+    // and the next start sets it going again, its first tick 50 ms on as before.
+    bool timer1Resting_ = false;
+
     // Reading the game's files.
     std::optional<QImage> tryLoadPicture(const QString& name) const;  // nothing when missing
     QImage loadPicture(const QString& name) const;                    // throws ScenarioError

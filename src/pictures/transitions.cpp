@@ -63,6 +63,10 @@ void MainForm::StartTransition(uint8_t kind, const QString& text) {
     // A start during a running transition simply begins again with the new pictures.
     EffectKind = kind;
     EffectStep = 0;
+    if (timer1Resting_) {
+        timer1Resting_ = false;
+        Timer1.start();
+    }
     imgAhead->setEnabled(false);
     Master[0] = asBuffer(loadPicture(CGFileName(static_cast<int>(*n + 1))));
     Master[1] = asBuffer(loadPicture(cgName(*n, text)));

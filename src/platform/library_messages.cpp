@@ -34,19 +34,20 @@ const char* qtLevel(QtMsgType type) {
 
 void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
     // A fatal message still ends the program: Qt aborts after the handler returns.
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
     traceFrom("qt", qtLevel(type), message);
 }
 
 void fluidMessage(int level, const char* message, void*) {
-    const char* name = level == FLUID_PANIC  ? "panic"
-                       : level == FLUID_ERR  ? "error"
-                       : level == FLUID_WARN ? "warning"
-                       : level == FLUID_INFO ? "info"
-                                             : "debug";
+    // Its information and debugging chatter (a line for every sample it unloads) is
+    // dropped even when tracing.
+    if (level != FLUID_PANIC && level != FLUID_ERR && level != FLUID_WARN) return;
+    const char* name = level == FLUID_PANIC ? "panic" : level == FLUID_ERR ? "error" : "warning";
     traceFrom("fluidsynth", name, QString::fromUtf8(message ? message : ""));
 }
 
 void glibMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (!(level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))) return;
     const char* name = (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) ? "critical"
                        : (level & G_LOG_LEVEL_WARNING)                      ? "warning"
                                                                             : "info";
@@ -66,9 +67,8 @@ GLogWriterOutput glibStructured(GLogLevelFlags level, const GLogField* fields, g
 }
 
 void sdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
-    const char* name = priority >= SDL_LOG_PRIORITY_ERROR  ? "error"
-                       : priority == SDL_LOG_PRIORITY_WARN ? "warning"
-                                                           : "info";
+    if (priority < SDL_LOG_PRIORITY_WARN) return;
+    const char* name = priority >= SDL_LOG_PRIORITY_ERROR ? "error" : "warning";
     traceFrom("sdl", name, QString::fromUtf8(message ? message : ""));
 }
 

@@ -2,7 +2,8 @@
 // Nothing on the terminal: the player prints only its usage message and a fatal start
 // error. What the libraries would print themselves (Qt's image readers: "JPEG datastream
 // contains no image"; FluidSynth's errors about a file or a SoundFont; SDL's log) is
-// dropped, or written to the trace (trace.h) when TESSAROON_TRACE is set.
+// dropped, or, when TESSAROON_TRACE is set, its warnings and errors are written to the
+// trace (trace.h) as "LIBRARY LEVEL: MESSAGE" (debugging and information chatter never).
 // FFmpeg's log is silenced where movies are decoded (video/movie_decoder.cpp).
 
 namespace tess {

@@ -258,5 +258,20 @@ TEST_F(Transitions, AnAreaOfAnotherSizeIsMadeTheFullAreaAndAHiddenButtonComesBac
     EXPECT_TRUE(form->imgAhead->isEnabled());
 }
 
+// Timer1 has work only while a transition runs: between transitions it rests, so the
+// idle program is not woken twenty times a second, and a start sets it going again.
+TEST_F(Transitions, TheTimerRestsBetweenTransitionsAndAStartWakesIt) {
+    start();
+    toTitle();
+    form->Timer1.start();  // running, as the window opens
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Timer1.isActive(); }, 500)) << "it ticks on for nothing";
+
+    form->EffectA(QStringLiteral("12"));
+    EXPECT_TRUE(form->Timer1.isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->EffectKind == 0; }, 5000)) << "the frames were not drawn";
+    EXPECT_EQ(form->EffectStep, 21);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Timer1.isActive(); }, 500));
+}
+
 }  // namespace
 }  // namespace tess::test
