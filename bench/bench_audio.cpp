@@ -27,6 +27,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/audio_fixtures.h"
 #include "platform/game_folder.h"
 #include "platform/real_media.h"
 
@@ -477,9 +478,12 @@ void BM_SoundAfterSilence(benchmark::State& state) {
     FirstSoundProbe probe;
     media.mixer().addSource(&probe);
     const int source = int(state.range(0));
-    // music's first notes are loaded from the SoundFont on first use: play them once
+    // A short organ note: its release dies away quickly, so the device soon pauses. Its
+    // samples are loaded from the SoundFont on first use: play it once before.
+    testing::writeSustainedNoteMidi(game.root / "midi" / "note.mid", testing::kMidiTicksPerSecond / 10);
+    const QString note = "Open \"" + game.full("\\midi\\note.mid") + "\" alias MIDI1";
     if (source == 2) {
-        media.mciSend("Open \"" + game.full("\\midi\\title.mid") + "\" alias MIDI1");
+        media.mciSend(note);
         media.mciSend("Play MIDI1");
         runEventLoopFor(300);
         media.mciSend("Close MIDI1");
@@ -500,7 +504,7 @@ void BM_SoundAfterSilence(benchmark::State& state) {
         if (source == 0) media.wave(game.full("\\se\\chime.wav"), 1);
         if (source == 1) media.beep();
         if (source == 2) {
-            media.mciSend("Open \"" + game.full("\\midi\\title.mid") + "\" alias MIDI1");
+            media.mciSend(note);
             media.mciSend("Play MIDI1");
         }
         const auto heard = probe.waitForSound();

@@ -15,7 +15,7 @@ namespace {
 
 // A piece that has just ended waits for its restart until the device has this little
 // left; the form answers long before, so the next pass follows without a gap.
-constexpr int kHoldLowWaterFrames = 2 * kDeviceFrames;
+constexpr int kHoldLowWaterFrames = 2048;
 
 }  // namespace
 
@@ -132,12 +132,16 @@ void AudioOutput::run() {
         woken_ = false;
         lock.unlock();
         const MusicRenderer::Demand demand = open ? music_.demand() : MusicRenderer::Demand::Idle;
+        // A stop is heard at once: what was rendered ahead of it goes unplayed.
+        if (music_.takeCut()) ring_.discardWritten();
         feed_.wanted = demand != MusicRenderer::Demand::Idle;
         const int filled = ring_.readable();
         const int target = demand == MusicRenderer::Demand::Hold ? kHoldLowWaterFrames : kRenderAheadFrames;
         const bool renderNow = demand != MusicRenderer::Demand::Idle && filled < target;
         if (renderNow) {
             const int rendered = music_.render(chunk.data(), kRenderChunkFrames, /*stopAtEnd=*/true);
+            // (a command that came meanwhile was applied before this chunk was rendered)
+            if (music_.takeCut()) ring_.discardWritten();
             ring_.write(chunk.data(), rendered);
         }
         // The device runs while any source has something to play, and only then.
@@ -150,9 +154,11 @@ void AudioOutput::run() {
             // everything out.
             cv_.wait(lock, [this] { return quit_ || woken_; });
         } else {
-            // Let the device use up a callback's worth below the target, then top up
-            // in one go.
-            const int frames = filled - target + kDeviceFrames;
+            // Playing: let the device use up a refill's worth below the target, then top
+            // up in one go. At the end of a piece: wake at the low-water mark, when the
+            // restart has not come, to render what follows the end.
+            const int wakeAt = demand == MusicRenderer::Demand::Hold ? target : target - kRenderRefillFrames;
+            const int frames = filled - wakeAt;
             const auto wait = std::chrono::microseconds(std::max<long long>(1000, (long long)(framesToMs(frames) * 1000)));
             cv_.wait_for(lock, wait, [this] { return quit_ || woken_; });
         }

@@ -206,7 +206,10 @@ void MusicRenderer::apply(const Command& command) {
         if (!e.piece) break;
         e.playGeneration = command.generation;
         if (command.fromStart) {
-            if (e.playing()) e.releaseNotes();
+            if (e.playing()) {
+                e.releaseNotes();
+                cut_ = true;
+            }
             e.startFromTheBeginning();
         } else if (e.player && e.paused) {
             e.paused = false;
@@ -221,10 +224,14 @@ void MusicRenderer::apply(const Command& command) {
             fluid_player_stop(e.player);
             e.releaseNotes();
             e.paused = true;
+            cut_ = true;
         }
         break;
     case Command::Kind::Close:
-        if (e.playing()) e.releaseNotes();
+        if (e.playing()) {
+            e.releaseNotes();
+            cut_ = true;
+        }
         e.dropPlayer();
         e.piece.reset();
         e.paused = false;

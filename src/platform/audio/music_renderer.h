@@ -83,6 +83,14 @@ public:
     // `stopAtEnd` it stops after the block in which a piece ends, so that a restart
     // can follow right there; otherwise it always writes all `frames`.
     int render(float* out, int frames, bool stopAtEnd = false);
+    // True once after a command that cut the music short (a stop, a close or a restart
+    // in the middle of a piece): whatever was rendered ahead before it is not to be
+    // played any more. Not after the restart of a piece that has ended: that one follows.
+    bool takeCut() {
+        const bool cut = cut_;
+        cut_ = false;
+        return cut;
+    }
 
 private:
     struct Engine;
@@ -119,6 +127,7 @@ private:
     // rendering side
     std::unique_ptr<Engine> engine_;
     std::deque<Command> applying_;
+    bool cut_ = false;
 };
 
 }  // namespace tess::audio

@@ -23,14 +23,20 @@ public:
 
     int capacity() const { return capacity_; }
 
+    // Frames written and not yet taken (nor discarded).
     int readable() const {
-        return int(written_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire));
+        const std::size_t w = written_.load(std::memory_order_acquire);
+        return int(w - std::min(w, std::max(read_.load(std::memory_order_acquire), discard_.load(std::memory_order_acquire))));
     }
-    int writable() const { return capacity_ - readable(); }
+
+    // Producer: nothing written so far is to be played any more; the consumer skips it.
+    void discardWritten() { discard_.store(written_.load(std::memory_order_relaxed), std::memory_order_release); }
 
     // Producer: appends up to `frames` frames; returns how many fitted.
     int write(const float* in, int frames) {
         const std::size_t w = written_.load(std::memory_order_relaxed);
+        // Room is counted from what the consumer has taken, discarded frames included:
+        // it may still be reading them.
         const int n = std::min(frames, capacity_ - int(w - read_.load(std::memory_order_acquire)));
         const std::size_t at = w & mask_;
         const int first = std::min(n, int(std::size_t(capacity_) - at));
@@ -42,7 +48,7 @@ public:
 
     // Consumer: adds up to `frames` frames to `out`; returns how many there were.
     int addTo(float* out, int frames) {
-        const std::size_t r = read_.load(std::memory_order_relaxed);
+        const std::size_t r = std::max(read_.load(std::memory_order_relaxed), discard_.load(std::memory_order_acquire));
         const int n = std::min(frames, int(written_.load(std::memory_order_acquire) - r));
         const std::size_t at = r & mask_;
         const int first = std::min(n, int(std::size_t(capacity_) - at));
@@ -62,6 +68,7 @@ private:
     std::vector<float> samples_;
     std::atomic<std::size_t> written_{0};
     std::atomic<std::size_t> read_{0};
+    std::atomic<std::size_t> discard_{0};  // frames before this are not played
 };
 
 }  // namespace tess::audio

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 
 namespace tess {
 namespace {
@@ -176,6 +177,57 @@ TEST_F(DeviceTest, IsPausedWhileNothingPlaysAndRunsWhileAnySourceHasSound) {
     EXPECT_FALSE(waitFor([&] { return !media.output()->running(); }, 600));
     media.wave(std::nullopt, 1);
     EXPECT_TRUE(waitFor([&] { return !media.output()->running(); }, 1000));
+}
+
+// Hears the mix as the device gets it (added last, it finds the other sources' sum in
+// the buffer) and counts the frames the device has taken.
+class MixTap : public audio::AudioSource {
+public:
+    bool active() const override { return false; }  // listens only
+    void mixInto(float* out, int frames) override {
+        std::lock_guard lock(mutex_);
+        heard_.insert(heard_.end(), out, out + frames * audio::kChannels);
+    }
+    std::size_t frames() {
+        std::lock_guard lock(mutex_);
+        return heard_.size() / 2;
+    }
+    std::vector<float> heard() {
+        std::lock_guard lock(mutex_);
+        return heard_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<float> heard_;
+};
+
+// The music is rendered well ahead of the device, but a stop is heard at once: the notes
+// die away from the moment of the stop, not after what had been rendered ahead.
+TEST_F(DeviceTest, AStopIsHeardAtOnceThoughTheMusicIsRenderedAhead) {
+    ScopedEnv env{{"SDL_AUDIODRIVER", "dummy"}};
+    writeSustainedNoteMidi(root() / "midi" / "long.mid", kMidiTicksPerSecond * 3);
+    RealMedia media(*folder, RealMediaOptions{testSoundFont(), true});
+    ASSERT_TRUE(media.output()->waitUntilOpen());
+    media.settle();
+    MixTap tap;
+    media.mixer().addSource(&tap);
+    media.mciSend("Open \"" + full("\\midi\\long.mid") + "\" alias MIDI1");
+    media.mciSend("Play MIDI1");
+    ASSERT_TRUE(waitFor([&] { return tap.frames() > std::size_t(kSampleRate / 2); }, 3000));
+    media.mciSend("Stop MIDI1");
+    const std::size_t stoppedAt = tap.frames();
+    ASSERT_TRUE(waitFor([&] { return tap.frames() > stoppedAt + kSampleRate / 2; }, 3000));
+    media.mixer().removeSource(&tap);
+
+    const std::vector<float> heard = tap.heard();
+    const float before = peak(heard, stoppedAt - kSampleRate / 10, stoppedAt);
+    ASSERT_GT(before, 0.05f);
+    // The device takes a period (12 ms) at a time, and the release of the organ is short:
+    // 100 ms on it is far below what it was, where the rendered-ahead notes would go on.
+    const float later = peak(heard, stoppedAt + kSampleRate / 10, stoppedAt + kSampleRate / 5);
+    EXPECT_LT(later, before / 4) << "the notes went on after the stop";
+    EXPECT_EQ(media.mciSend("Status MIDI1 mode"), "stopped");
 }
 
 // A quarter-second piece that starts with one short click (claves on the drum channel)
