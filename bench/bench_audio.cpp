@@ -14,8 +14,10 @@
 //                                   synth_percent    our synthesizer alone (pulled, no device)
 //                                   player_percent   the sound layer with its device (dummy
 //                                                    driver), the piece looping, whole process
+//                                                    (mean of two runs of 10 s)
 //                                   binary_percent   (piece 1) the built player on the demo
 //                                                    game's title screen, whole process
+//                                                    (mean of two runs of 15 s)
 //                                   player_x_floor, binary_x_floor: the ratios
 //   BM_IdleDevice                 nothing plays: the process's share of a core over 5 s
 //                                 (cpu_percent) and whether the device is paused
@@ -431,18 +433,21 @@ void BM_MusicCpu(benchmark::State& state) {
             state.SkipWithError("fluidsynth (the command-line renderer) did not run: scripts/install-deps");
             return;
         }
-        // measured alternately, so a busy machine weighs on both alike
-        const double player = playerPercent(folder, path, 10);
-        const double synth = synthPercent(folder, path, 30);
+        // Measured alternately and twice each, so a busy machine (or the moment right
+        // after a child process) weighs on all of them alike.
+        const double player1 = playerPercent(folder, path, 10);
+        const double synth = synthPercent(folder, path, 20);
         const double floor2 = floorPercent(soundFont(1), piece, &seconds);
+        const double player2 = playerPercent(folder, path, 10);
         const double floorMean = (floor + floor2) / 2;
+        const double player = (player1 + player2) / 2;
         state.counters["piece_s"] = seconds;
         state.counters["floor_percent"] = floorMean;
         state.counters["synth_percent"] = synth;
         state.counters["player_percent"] = player;
         state.counters["player_x_floor"] = player / floorMean;
         if (demo) {
-            const double binary = binaryPercent(15);
+            const double binary = (binaryPercent(15) + binaryPercent(15)) / 2;
             state.counters["binary_percent"] = binary;
             state.counters["binary_x_floor"] = binary / floorMean;
         }

@@ -8,21 +8,20 @@ namespace tess::audio {
 inline constexpr int kSampleRate = 44100;
 inline constexpr int kChannels = 2;
 
-// Frames per device callback (about 12 ms): the unit the device consumes. A sound that
-// starts while the device is paused is heard from the next period on, so this bounds
-// the delay of a sound after silence (under 20 ms).
-inline constexpr int kDeviceFrames = 512;
+// Frames per device callback (about 23 ms): the unit the device consumes.
+inline constexpr int kDeviceFrames = 1024;
 
-// The render thread tops the music up in steps of this size (about 93 ms): the
-// synthesizer works best in long runs (its voices and samples stay in the processor's
-// caches), and the thread wakes only about ten times a second.
-inline constexpr int kRenderRefillFrames = 4096;
-
-// The music is rendered this far ahead of the device (about 186 ms), so a SoundFont
+// The music is rendered this far ahead of the device (about 370 ms), so a SoundFont
 // sample loaded from disk in the middle of a piece never starves the device. What is
-// rendered ahead and not yet played is dropped when a command changes the music, so a
-// stop is still heard at once.
-inline constexpr int kRenderAheadFrames = 8192;
+// rendered ahead and not yet played is dropped when a command cuts the music short, so
+// a stop is still heard at once.
+inline constexpr int kRenderAheadFrames = 16384;
+
+// The render thread tops the music up in steps of this size (about 186 ms), so it wakes
+// about five times a second. The synthesizer costs least in long runs: woken often for
+// short ones, it finds its voices and samples gone from the processor's caches (and an
+// otherwise idle processor slowed down), and needs up to a third more time.
+inline constexpr int kRenderRefillFrames = 8192;
 
 // Music is rendered in chunks of this size; the synth itself works in 64-frame blocks
 // and the end of a piece is detected after each of them.

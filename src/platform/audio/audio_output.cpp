@@ -91,6 +91,9 @@ bool AudioOutput::openDevice() {
 }
 
 void AudioOutput::closeDevice() {
+    // Closing waits for SDL's thread, which must not be left waiting for the lock.
+    if (held_) SDL_UnlockAudioDevice(device_);
+    held_ = false;
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
     running_ = false;
@@ -99,7 +102,18 @@ void AudioOutput::closeDevice() {
 
 void AudioOutput::setRunning(bool run) {
     if (run == running_.load()) return;
-    SDL_PauseAudioDevice(device_, run ? 0 : 1);
+    if (run) {
+        SDL_PauseAudioDevice(device_, 0);
+        // SDL's thread, waiting for the lock, plays the next period at once.
+        if (held_) SDL_UnlockAudioDevice(device_);
+        held_ = false;
+    } else {
+        SDL_PauseAudioDevice(device_, 1);
+        // After the callback under way (if any), SDL's thread sleeps on the lock rather
+        // than waking every period to write silence.
+        SDL_LockAudioDevice(device_);
+        held_ = true;
+    }
     running_ = run;
 }
 
@@ -115,7 +129,11 @@ void AudioOutput::run() {
         SDL_AudioQuit();
         open = SDL_AudioInit("dummy") == 0 && openDevice();
     }
-    if (!open) {
+    if (open) {
+        // The device opens paused: hold it so from the start (see setRunning).
+        SDL_LockAudioDevice(device_);
+        held_ = true;
+    } else {
         traceLine(QStringLiteral("audio: no output device: %1").arg(QString::fromUtf8(SDL_GetError())));
         // Nothing will render the music: its commands must not wait for it.
         music_.abandon();

@@ -8,8 +8,13 @@
 //
 // The device is paused whenever no source has anything to play (no music, no wave, no
 // alert, no movie sound), so an idle player mixes nothing; a source that starts to play
-// announces itself and the device runs again before its next period. With nothing to
-// play the render thread sleeps until woken.
+// announces itself and the device runs again at once. With nothing to play the render
+// thread sleeps until woken.
+//
+// SDL's own audio thread goes on waking every period while its device is paused (to
+// write silence), so the paused device is also held locked: that thread then sleeps on
+// the lock until the device runs again, and the first callback follows right away
+// instead of at the end of a silent period.
 //
 // Without a usable device (no sound card, a headless CI machine) the output falls back
 // to SDL's "dummy" driver, which consumes the sound at the real pace and plays nothing;
@@ -54,13 +59,20 @@ private:
     class MusicFeed : public AudioSource {
     public:
         explicit MusicFeed(FrameRing& ring) : ring_(ring) {}
-        void mixInto(float* out, int frames) override { ring_.addTo(out, frames); }
+        // Music that starts (or comes back after running dry) is taken only once a whole
+        // period of it is there: the device, woken at once, would otherwise play its
+        // first few milliseconds and then a hole.
+        void mixInto(float* out, int frames) override {
+            if (!primed_ && wanted.load() && ring_.readable() < frames) return;
+            primed_ = ring_.addTo(out, frames) == frames;
+        }
         bool active() const override { return wanted.load() || ring_.readable() > 0; }
         // The music renders or waits for its restart (set by the render thread).
         std::atomic<bool> wanted{false};
 
     private:
         FrameRing& ring_;
+        bool primed_ = false;  // the device callback's own
     };
 
     static void callback(void* userdata, unsigned char* stream, int length);
@@ -82,6 +94,7 @@ private:
     bool tried_ = false;
     unsigned device_ = 0;
     std::atomic<bool> running_{false};
+    bool held_ = false;  // the render thread holds the paused device's lock
     std::string driver_;
     std::thread thread_;
 };

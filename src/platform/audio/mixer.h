@@ -24,18 +24,24 @@ public:
     // Whether any source has something to play.
     bool anyActive();
 
-    // Called (on any thread) when a source announces that it has become active. Set once,
-    // before sources play, by whoever runs the device.
-    void setActivityHandler(std::function<void()> handler) { activity_ = std::move(handler); }
+    // Called (on any thread) when a source announces that it has become active; set by
+    // whoever runs the device.
+    void setActivityHandler(std::function<void()> handler) {
+        std::lock_guard lock(activityMutex_);
+        activity_ = std::move(handler);
+    }
 
 private:
     friend class AudioSource;
     void announced() const {
+        std::lock_guard lock(activityMutex_);
         if (activity_) activity_();
     }
 
     std::mutex mutex_;
     std::vector<AudioSource*> sources_;
+    // A source may announce itself on its own thread while the device comes or goes.
+    mutable std::mutex activityMutex_;
     std::function<void()> activity_;
 };
 

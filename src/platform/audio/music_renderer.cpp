@@ -220,6 +220,9 @@ void MusicRenderer::apply(const Command& command) {
         }
         break;
     case Command::Kind::Stop:
+        // A piece that has ended here may still be playing on the device (it is rendered
+        // ahead): a stop cuts that short too.
+        if (e.player && e.ended && !e.paused) cut_ = true;
         if (e.playing()) {
             fluid_player_stop(e.player);
             e.releaseNotes();
@@ -228,6 +231,7 @@ void MusicRenderer::apply(const Command& command) {
         }
         break;
     case Command::Kind::Close:
+        if (e.player && e.ended && !e.paused) cut_ = true;
         if (e.playing()) {
             e.releaseNotes();
             cut_ = true;

@@ -6,7 +6,9 @@
 // waits for the synthesizer: it queues commands and answers from its own state. The
 // rendering side (demand, render) applies the queued commands between blocks, renders,
 // and notices the end of a piece from the player's tick position, which is reached
-// exactly at the last event (the player's own "done" comes seconds later).
+// exactly at the last event (the player's own "done" comes seconds later). The end is
+// noticed when it is rendered, which with a device is ahead of hearing it (by up to
+// kRenderAheadFrames): so a restart in answer to it follows the end without a gap.
 //
 // The synthesizer and its SoundFont are built on a background thread so the window
 // does not wait for them; commands that arrive meanwhile wait in the queue and a piece
@@ -84,8 +86,10 @@ public:
     // can follow right there; otherwise it always writes all `frames`.
     int render(float* out, int frames, bool stopAtEnd = false);
     // True once after a command that cut the music short (a stop, a close or a restart
-    // in the middle of a piece): whatever was rendered ahead before it is not to be
-    // played any more. Not after the restart of a piece that has ended: that one follows.
+    // in the middle of a piece; a stop or close of a piece whose end has been rendered
+    // but may not have been heard yet): whatever was rendered ahead before it is not to
+    // be played any more. Not after the restart of a piece that has ended: that one
+    // follows it.
     bool takeCut() {
         const bool cut = cut_;
         cut_ = false;

@@ -223,7 +223,7 @@ TEST_F(DeviceTest, AStopIsHeardAtOnceThoughTheMusicIsRenderedAhead) {
     const std::vector<float> heard = tap.heard();
     const float before = peak(heard, stoppedAt - kSampleRate / 10, stoppedAt);
     ASSERT_GT(before, 0.05f);
-    // The device takes a period (12 ms) at a time, and the release of the organ is short:
+    // The device takes a period (23 ms) at a time, and the release of the organ is short:
     // 100 ms on it is far below what it was, where the rendered-ahead notes would go on.
     const float later = peak(heard, stoppedAt + kSampleRate / 10, stoppedAt + kSampleRate / 5);
     EXPECT_LT(later, before / 4) << "the notes went on after the stop";
@@ -270,6 +270,10 @@ TEST_F(DeviceTest, TheLoopingRestartLeavesNoGapOnTheDevice) {
         media.mciSend("Play MIDI1 from 0 notify");
         QTimer::singleShot(20000, &loop, [&] { loop.exit(1); });
         ASSERT_EQ(loop.exec(), 0) << "the passes did not end";
+        // The ends are rendered ahead of the device: let it play up to the last of them.
+        QEventLoop more;
+        QTimer::singleShot(int(audio::framesToMs(audio::kRenderAheadFrames)) + 300, &more, &QEventLoop::quit);
+        more.exec();
         media.mciSend("Stop MIDI1");
         media.mciSend("Close MIDI1");
     }

@@ -3,9 +3,13 @@
 
 #include "platform/real_media.h"
 
+#include "platform/audio/audio_output.h"
+
 #include "platform/game_folder.h"
 #include "platform/audio/audio_fixtures.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,6 +45,12 @@ TEST(RealMediaDevice, PlaysMusicAndWavesThroughTheDeviceAndReportsTheEnd) {
         EXPECT_EQ(media.mciSend("Status MIDI1 mode"), "playing");
         QTimer::singleShot(20000, &loop, [&] { loop.exit(1); });  // only if the end never comes
         EXPECT_EQ(loop.exec(), 0);
+        // The end is reported when it is rendered, ahead of the device: the device plays
+        // on to it and through the notes' tail, then pauses.
+        QElapsedTimer waited;
+        waited.start();
+        while (media.output()->running() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(media.output()->running());
     }
     EXPECT_EQ(ends, 1);
 
