@@ -162,8 +162,11 @@ void AudioOutput::run() {
             if (music_.takeCut()) ring_.discardWritten();
             ring_.write(chunk.data(), rendered);
         }
-        // The device runs while any source has something to play, and only then.
-        const bool play = open && (feed_.wanted.load() || mixer_.anyActive());
+        // The device runs while any source has something to play, and only then. Music
+        // that starts from silence wakes it once a period of it is ready (the device
+        // then takes it at once), not before: rendering on is quicker than a period.
+        const bool musicReady = feed_.wanted.load() ? ring_.readable() >= kDeviceFrames || !renderNow : ring_.readable() > 0;
+        const bool play = open && (musicReady || mixer_.anyActive(&feed_));
         if (open) setRunning(play);
         lock.lock();
         if (renderNow || woken_ || quit_) continue;

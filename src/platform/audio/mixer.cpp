@@ -39,9 +39,9 @@ bool Mixer::mix(float* out, int frames) {
     return active;
 }
 
-bool Mixer::anyActive() {
+bool Mixer::anyActive(const AudioSource* except) {
     std::lock_guard lock(mutex_);
-    return std::any_of(sources_.begin(), sources_.end(), [](const AudioSource* s) { return s->active(); });
+    return std::any_of(sources_.begin(), sources_.end(), [except](const AudioSource* s) { return s != except && s->active(); });
 }
 
 }  // namespace tess::audio

@@ -21,8 +21,8 @@ public:
     // source is still active afterwards (false: everything has been played out).
     bool mix(float* out, int frames);
 
-    // Whether any source has something to play.
-    bool anyActive();
+    // Whether any source (but `except`) has something to play.
+    bool anyActive(const AudioSource* except = nullptr);
 
     // Called (on any thread) when a source announces that it has become active; set by
     // whoever runs the device.
