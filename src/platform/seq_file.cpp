@@ -173,7 +173,7 @@ std::string printForm(long long value) {
 bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
     traceLine(QStringLiteral("write ") + QString::fromStdString(path.filename().string()));
     std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).native();
-    const int fd = ::mkstemp(tmpl.data());
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = true;
     size_t done = 0;
@@ -187,8 +187,18 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
     if (ok) ::fchmod(fd, 0644);
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk too, or a power cut could bring back the old
+    // record after the player said it was saved.
+    const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 }  // namespace tess
