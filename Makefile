@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz bench clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz soak bench clean
 
 all: build
 
@@ -42,6 +42,14 @@ fuzz: build
 	cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz
 	./scripts/fuzz-corpus $(BUILD)/demo-game build-fuzz/corpus
+
+# Twenty rounds of every story path and every extras room in a real window, with the
+# process's memory, threads and open files after each round.
+SOAK_ROUNDS ?= 20
+soak: build
+	cmake --build $(BUILD) --target soak
+	QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" \
+	  $(BUILD)/soak $(BUILD)/demo-game $(SOAK_ROUNDS)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks
