@@ -19,9 +19,8 @@ constexpr QChar kWideStandIn(0x4E00);
 }  // namespace
 
 void JapaneseLabel::paintEvent(QPaintEvent* event) {
-    // Without ideographic spaces, or on one unwrapped line, Qt's layout already gives
-    // them their width. The game's labels wrap from the top left; any other look is
-    // left to Qt as it is.
+    // Without ideographic spaces, or on one line that never wraps, Qt's own layout is the
+    // one wanted. The game's labels wrap from the top left; any other look is left to Qt.
     const Qt::Alignment placed = alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask);
     if (!wordWrap() || !isEnabled() || !text().contains(kIdeographicSpace) || text().isRightToLeft() ||
         placed != (Qt::AlignLeft | Qt::AlignTop)) {
@@ -64,7 +63,6 @@ void JapaneseLabel::paintEvent(QPaintEvent* event) {
     // Lines as Qt's label drawing places them: each on a whole pixel, the leading between
     // them, none begun below the bottom.
     QTextLayout layout(laid, painter.font());
-    const QFontMetricsF fm(painter.font());
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
     option.setTextDirection(Qt::LeftToRight);
@@ -72,7 +70,7 @@ void JapaneseLabel::paintEvent(QPaintEvent* event) {
     option.setTabStopDistance(QFontMetrics(painter.font()).horizontalAdvance(QString(8, u'x')));
     layout.setTextOption(option);
     layout.setFormats(unseen);
-    const qreal leading = fm.leading();
+    const qreal leading = QFontMetricsF(painter.font()).leading();
     qreal height = -leading;
     qreal width = 0;
     layout.beginLayout();
