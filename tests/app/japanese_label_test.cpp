@@ -98,6 +98,12 @@ TEST_F(WideSpaces, RunsPushTheSignatureAndTitleWhereTheirCountsPutThem) {
              f.NewGameImage_Click();
          },
          [](MainForm& f) { return f.Label1; }, QStringLiteral("海"), 30, 2},
+        {"music room title",
+         [](MainForm& f) {
+             for (int i = 0; i < 3; ++i) f.Timer2_Timer();
+             f.MusicImage_Click();
+         },
+         [](MainForm& f) { return f.Label1; }, QStringLiteral("朝"), 40, 2},
         {"choice caption",
          [](MainForm& f) {
              for (int i = 0; i < 3; ++i) f.Timer2_Timer();
@@ -106,6 +112,7 @@ TEST_F(WideSpaces, RunsPushTheSignatureAndTitleWhereTheirCountsPutThem) {
          },
          [](MainForm& f) { return f.lblSel[0]; }, QString(), 3, 1},
     };
+    game.write("list.dat", "1\r\n" + encodeCp932(QStringLiteral("朝") + QString(40, kWideSpace) + QStringLiteral("海")) + "\r\n");
     game.script({story, QStringLiteral(".k"), QStringLiteral(".s"), QStringLiteral("*a"),
                  QString(3, kWideSpace) + QStringLiteral("北の道"), QStringLiteral("*b"), QStringLiteral("南の道")});
     for (const auto& c : cases) {
