@@ -76,7 +76,7 @@ void MainForm::buildControls() {
         imgSel[i]->setCursor(art::choicePointer());
         imgSel[i]->hide();
     }
-    Label1 = new QLabel(QString(3, QChar(0x3000)), Client);
+    Label1 = new JapaneseLabel(QString(3, QChar(0x3000)), Client);
     Label1->setGeometry(8, 496, 645, 105);
     Label1->setFont(text18);
     Label1->setTextFormat(Qt::PlainText);

@@ -47,7 +47,7 @@ public:
     ImageButton* AnimeImage = nullptr;
     ImageButton* EndImage = nullptr;
     ShapeRect* Shape1 = nullptr;
-    QLabel* Label1 = nullptr;
+    JapaneseLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     std::array<ClickLabel*, 2> lblSel{};
     std::array<ImageButton*, 2> imgSel{};
