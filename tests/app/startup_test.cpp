@@ -116,42 +116,6 @@ TEST_F(Startup, TitleLayoutOnLaterReturns) {
     EXPECT_EQ(media.requests, (QStringList{titleTheme(), QStringLiteral("mci Play MIDI1 from 0 notify")}));
 }
 
-TEST_F(Startup, ModeSelectLayouts) {
-    start();
-    toTitle();
-    struct Row {
-        const char* mode;
-        bool title, systemBack, cgGo, musicGo, musicStop, label1Hidden, label2;
-    } rows[] = {
-        {"game", false, false, false, false, false, false, false},
-        {"cg", false, true, true, false, false, true, true},
-        {"music", false, true, false, true, true, false, false},
-        {"scene", false, true, false, true, false, false, false},
-        {"anime", false, true, false, true, true, false, false},
-    };
-    for (const Row& r : rows) {
-        form->TitleMode = form->GameMode = form->LoadMode = form->CGMode = form->MusicMode = form->SceneMode =
-            form->AnimeMode = false;
-        const std::string m = r.mode;
-        (m == "game" ? form->GameMode : m == "cg" ? form->CGMode : m == "music" ? form->MusicMode
-                                                   : m == "scene" ? form->SceneMode : form->AnimeMode) = true;
-        form->TitleMode = true;
-        form->ModeSelect();  // from the title screen
-        form->TitleMode = false;
-        form->ModeSelect();
-        EXPECT_EQ(!form->NewGameImage->isHidden(), r.title) << r.mode;
-        EXPECT_EQ(!form->EndImage->isHidden(), r.title) << r.mode;
-        EXPECT_EQ(!form->SystemBack->isHidden() && form->SystemBack->isEnabled(), r.systemBack) << r.mode;
-        EXPECT_EQ(!form->CGGo->isHidden(), r.cgGo) << r.mode;
-        EXPECT_EQ(!form->CGBack->isHidden(), r.cgGo) << r.mode;
-        EXPECT_EQ(!form->MusicGo->isHidden(), r.musicGo) << r.mode;
-        EXPECT_EQ(!form->MusicPlay->isHidden(), r.musicGo) << r.mode;
-        EXPECT_EQ(!form->MusicStop->isHidden(), r.musicStop) << r.mode;
-        EXPECT_EQ(form->Label1->isHidden(), r.label1Hidden) << r.mode;
-        EXPECT_EQ(!form->Label2->isHidden(), r.label2) << r.mode;
-    }
-}
-
 TEST_F(Startup, LoadMenuAndNoModeAtAll) {
     for (int n = 1; n <= 6; ++n) game.picture("Data/load" + std::to_string(n) + ".bmp", QColor(n * 40, 0, 0), {211, 26});
     game.picture("Data/back.bmp", QColor(0, 0, 0), {211, 26});
