@@ -30,8 +30,9 @@ public:
 
 }  // namespace
 
-// Watches one widget for its first paint, then has the preparation started from the
-// event loop, after the painting is done.
+// Watches one widget for its first paint, then has the preparation started once the
+// event loop is idle again: after the rest of the first frame and whatever the events
+// of that moment asked for (leaving at once included).
 class DeferredMedia::FirstPaint : public QObject {
 public:
     FirstPaint(DeferredMedia& media, QWidget* window) : media_(media) { window->installEventFilter(this); }
@@ -40,7 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { media_.start(); });
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { media_.start(); }); });
         }
         return false;
     }
