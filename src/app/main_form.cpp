@@ -9,12 +9,39 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 namespace tess {
 
 namespace {
 
 const QColor kRed(255, 0, 0);
+
+// Runs `work` once, when the event loop is idle again after `widget` was first painted.
+class IdleAfterFirstPaint : public QObject {
+public:
+    IdleAfterFirstPaint(QWidget* widget, std::function<void()> work) : QObject(widget), work_(std::move(work)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Two turns of the loop: the rest of the first frame is drawn first.
+            QTimer::singleShot(0, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    work_();
+                    deleteLater();
+                });
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
 
 void paintRedOnBlack(QWidget* w) {
     QPalette pal = w->palette();
@@ -45,6 +72,31 @@ MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     Form_Load();
+    // Nothing of the design pictures is seen before the title screen: they are read once
+    // the window is up, or when first needed if that comes sooner.
+    new IdleAfterFirstPaint(Picture1, [this] { loadDesignPictures(); });
+}
+
+void MainForm::loadDesignPictures() {
+    if (designLoaded_) return;
+    designLoaded_ = true;
+    // The game's own file where the folder has it, else ours.
+    const QImage master = tryLoadPicture(QStringLiteral("\\Data\\題名.jpg")).value_or(art::titlePicture());
+    const QImage hatena = tryLoadPicture(QStringLiteral("\\Data\\hatena.bmp")).value_or(art::questionMarks());
+    for (QImage& buffer : Master)
+        if (buffer.isNull()) buffer = master.convertToFormat(QImage::Format_RGB32);
+    const std::array<std::pair<ImageButton*, QString>, 3> named{{
+        {NewGameImage, QStringLiteral("はじめから")},
+        {LoadGameImage, QStringLiteral("つづきから")},
+        {EndImage, QStringLiteral("おわり")},
+    }};
+    const std::array<QString, 3> files{QStringLiteral("\\Data\\NewGame.bmp"), QStringLiteral("\\Data\\loadGame.bmp"),
+                                       QStringLiteral("\\Data\\End.bmp")};
+    for (size_t i = 0; i < named.size(); ++i)
+        if (named[i].first->picture().isNull())
+            named[i].first->setPicture(tryLoadPicture(files[i]).value_or(art::titleButton(named[i].second)));
+    for (ImageButton* b : {CGImage, SceneImage, MusicImage, AnimeImage})
+        if (b->picture().isNull()) b->setPicture(hatena);
 }
 
 MainForm::~MainForm() {
@@ -114,29 +166,24 @@ void MainForm::buildControls() {
     Picture1->image() = QImage(645 - 2 * PictureBox::kFrame, 483 - 2 * PictureBox::kFrame, QImage::Format_RGB32);
     Picture1->image().fill(palette().color(QPalette::Window));
 
-    // The design pictures: the game's own file where the folder has it, else ours.
-    designMaster_ = tryLoadPicture(QStringLiteral("\\Data\\題名.jpg")).value_or(art::titlePicture());
-    designHatena_ = tryLoadPicture(QStringLiteral("\\Data\\hatena.bmp")).value_or(art::questionMarks());
-    Master[0] = designMaster_.convertToFormat(QImage::Format_RGB32);
-    Master[1] = Master[0];
-
-    auto makeTitleButton = [this](int y, const QString& file, const QString& caption) {
+    // The title buttons get their design pictures with the off-screen buffers', after
+    // the first paint (loadDesignPictures).
+    auto makeTitleButton = [this](int y) {
         auto* b = new ImageButton(Picture1, QSize(211, 26));
         b->move(304 + PictureBox::kFrame, y + PictureBox::kFrame);
-        b->setPicture(file.isEmpty() ? designHatena_ : tryLoadPicture(file).value_or(art::titleButton(caption)));
         b->hide();
         return b;
     };
-    NewGameImage = makeTitleButton(256, QStringLiteral("\\Data\\NewGame.bmp"), QStringLiteral("はじめから"));
-    LoadGameImage = makeTitleButton(280, QStringLiteral("\\Data\\loadGame.bmp"), QStringLiteral("つづきから"));
-    CGImage = makeTitleButton(304, {}, {});
-    SceneImage = makeTitleButton(328, {}, {});
-    MusicImage = makeTitleButton(352, {}, {});
-    EndImage = makeTitleButton(400, QStringLiteral("\\Data\\End.bmp"), QStringLiteral("おわり"));
+    NewGameImage = makeTitleButton(256);
+    LoadGameImage = makeTitleButton(280);
+    CGImage = makeTitleButton(304);
+    SceneImage = makeTitleButton(328);
+    MusicImage = makeTitleButton(352);
+    EndImage = makeTitleButton(400);
     Shape1 = new ShapeRect(Picture1);
     Shape1->setGeometry(PictureBox::kFrame, PictureBox::kFrame, 160, 120);
     Shape1->hide();
-    AnimeImage = makeTitleButton(376, {}, {});
+    AnimeImage = makeTitleButton(376);
     AnimeImage->setEnabled(false);
 
     txtTell = new QPlainTextEdit(Client);

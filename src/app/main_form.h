@@ -210,9 +210,10 @@ private:
     const GameFolder& folder_;
     Media& media_;
 
-    // Design pictures stored with the window.
-    QImage designMaster_;
-    QImage designHatena_;
+    // The design pictures of the off-screen buffers and the title buttons, read from the
+    // game's files (or drawn) once; everything that shows them calls this first.
+    void loadDesignPictures();
+    bool designLoaded_ = false;
 };
 
 }  // namespace tess

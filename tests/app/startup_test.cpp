@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QCoreApplication>
+#include <QPaintEvent>
 
 namespace tess::test {
 namespace {
@@ -42,6 +44,25 @@ TEST_F(Startup, FormLoadReadsSettingsAndShowsTheFirstPicture) {
     EXPECT_TRUE(form->SplashRunning);
     EXPECT_EQ(form->SceneMarker, 1);
     EXPECT_TRUE(media.requests.isEmpty());
+}
+
+// The title's pictures are not read before the window is first on screen (they cost its
+// first paint and nothing shows them yet), but once it is idle after that paint; the
+// title shows them either way.
+TEST_F(Startup, TheTitlePicturesAreReadAfterTheFirstPaint) {
+    start();
+    EXPECT_TRUE(form->Master[0].isNull());
+    EXPECT_TRUE(form->NewGameImage->picture().isNull());
+    QPaintEvent paint(form->Picture1->rect());
+    QCoreApplication::sendEvent(form->Picture1, &paint);
+    EXPECT_TRUE(form->Master[0].isNull());
+    for (int turn = 0; turn < 2; ++turn) QCoreApplication::processEvents();
+    EXPECT_TRUE(near(form->Master[0].pixelColor(320, 240), QColor(0, 0, 200)));
+    EXPECT_TRUE(near(buttonColour(form->NewGameImage), QColor(10, 200, 10)));
+    EXPECT_TRUE(near(buttonColour(form->CGImage), QColor(90, 90, 90)));
+    EXPECT_FALSE(form->EndImage->picture().isNull());  // our own design: the game has no End.bmp
+    toTitle();
+    EXPECT_TRUE(near(shown(), QColor(0, 0, 200)));
 }
 
 TEST_F(Startup, MissingOrDamagedSettingsTurnAllSoundOn) {
