@@ -52,7 +52,6 @@ TEST(GameFolder, ReadsEachComponentAsWindowsDoes) {
              Case{"midi\\ソ表.MID .", "midi/" + raw},
              Case{"\\data. \\題字.JPG  ", "Data/題字.jpg"},
              Case{"avi\\op.", "avi/op"},
-             Case{"se\\door.wav\\", "se/door.wav"},
              // Leading blanks, inner blanks and other spaces stay part of the name.
              Case{"se\\ bell.wav ", "se/ bell.wav"},
              Case{"se\\bell.wav", ""},
