@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 asm(R"(
@@ -33,20 +34,42 @@ namespace {
 
 using MakeMedia = Media* (*)(const GameFolder*);
 
-MakeMedia loadModule() {
-    const int fd = memfd_create("tessaroon-media", MFD_CLOEXEC);
-    if (fd < 0) return nullptr;
+bool writeAll(int fd) {
     for (const char* at = tess_media_module_begin; at < tess_media_module_end;) {
         const ssize_t n = ::write(fd, at, size_t(tess_media_module_end - at));
-        if (n <= 0) {
-            ::close(fd);
-            return nullptr;
-        }
+        if (n <= 0) return false;
         at += n;
     }
-    // Every symbol is bound here, on the loading thread, rather than at the first call.
-    void* module = dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    return true;
+}
+
+// Every symbol is bound here, on the loading thread, rather than at the first call.
+void* openModule(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+void* loadFromMemory() {
+    const int fd = memfd_create("tessaroon-media", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    void* module = writeAll(fd) ? openModule("/proc/self/fd/" + std::to_string(fd)) : nullptr;
     ::close(fd);
+    return module;
+}
+
+// Where there is no /proc or no memfd: a temporary file, gone again once it is open.
+void* loadFromTemporaryFile() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/tessaroon-media-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return nullptr;
+    const bool written = writeAll(fd);
+    ::close(fd);
+    void* module = written ? openModule(path) : nullptr;
+    ::unlink(path.c_str());
+    return module;
+}
+
+MakeMedia loadModule() {
+    void* module = loadFromMemory();
+    if (!module) module = loadFromTemporaryFile();
     if (!module) return nullptr;
     return reinterpret_cast<MakeMedia>(dlsym(module, "tessaroon_make_media"));
 }
