@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test test-asan test-tsan bench clean
 
 all: build
 
@@ -23,9 +23,22 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
+test-asan:
+	$(MAKE) test BUILD=build-asan \
+	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAROON_SANITIZE=address"
+
+# The tests whose code runs on more than one thread (sound device, music rendering,
+# SoundFont loading, movie decoding) under ThreadSanitizer.
+TSAN_TESTS ?= $(shell grep -v '^#' tests/tsan-tests.txt | paste -sd'|')
+test-tsan:
+	$(MAKE) build BUILD=build-tsan \
+	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAROON_SANITIZE=thread"
+	cd build-tsan && ctest --output-on-failure -j2 -R '$(TSAN_TESTS)'
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-tsan

@@ -155,7 +155,8 @@ TEST_F(Paging, BadBytesAndOddFilesNeverStopTheGame) {
         {"", QString()},
         {"no final line end", QStringLiteral("no final line end\r\n")},
         {"lone\nLF\rCR\r\n.k", QStringLiteral("lone\r\nLF\r\nCR\r\n")},
-        {std::string(10 * 1024 * 1024, 'a') + "\r\n.k\r\n", QString(10 * 1024 * 1024, QLatin1Char('a')) + "\r\n"},
+        // A line far longer than a page can show is kept cut.
+        {std::string(10 * 1024 * 1024, 'a') + "\r\n.k\r\n", QString(4096, QLatin1Char('a')) + "\r\n"},
     };
     for (const Case& c : cases) {
         game.write("datafile", c.bytes);

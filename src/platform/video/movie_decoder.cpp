@@ -290,6 +290,9 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path& fi
     // The player prints nothing while it plays: a damaged movie's complaints are dropped.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    // Opening a FIFO or a device would block the window; only plain files are movies.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
     std::unique_ptr<MovieDecoder> decoder(new MovieDecoder);
     decoder->av_ = std::make_unique<Av>();
     Av& av = *decoder->av_;
