@@ -2,6 +2,7 @@
 
 #include "about/about_box.h"
 #include "app/design_art.h"
+#include "platform/after_first_paint.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -9,39 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTimer>
 
 namespace tess {
 
 namespace {
 
 const QColor kRed(255, 0, 0);
-
-// Runs `work` once, when the event loop is idle again after `widget` was first painted.
-class IdleAfterFirstPaint : public QObject {
-public:
-    IdleAfterFirstPaint(QWidget* widget, std::function<void()> work) : QObject(widget), work_(std::move(work)) {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // Two turns of the loop: the rest of the first frame is drawn first.
-            QTimer::singleShot(0, this, [this] {
-                QTimer::singleShot(0, this, [this] {
-                    work_();
-                    deleteLater();
-                });
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> work_;
-};
 
 void paintRedOnBlack(QWidget* w) {
     QPalette pal = w->palette();
@@ -74,7 +48,7 @@ MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
     Form_Load();
     // Nothing of the design pictures is seen before the title screen: they are read once
     // the window is up, or when first needed if that comes sooner.
-    new IdleAfterFirstPaint(Picture1, [this] { loadDesignPictures(); });
+    afterFirstPaint(Picture1, this, [this] { loadDesignPictures(); });
 }
 
 void MainForm::loadDesignPictures() {

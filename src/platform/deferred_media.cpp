@@ -1,9 +1,9 @@
 #include "platform/deferred_media.h"
 
+#include "platform/after_first_paint.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QMessageBox>
-#include <QTimer>
 #include <QWidget>
 
 namespace tess {
@@ -30,37 +30,16 @@ public:
 
 }  // namespace
 
-// Watches one widget for its first paint, then has the preparation started once the
-// event loop is idle again: after the rest of the first frame and whatever the events
-// of that moment asked for (leaving at once included).
-class DeferredMedia::FirstPaint : public QObject {
-public:
-    FirstPaint(DeferredMedia& media, QWidget* window) : media_(media) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { media_.start(); }); });
-        }
-        return false;
-    }
-
-private:
-    DeferredMedia& media_;
-};
-
 DeferredMedia::DeferredMedia(Parts parts) : parts_(std::move(parts)), context_(std::make_unique<QObject>()) {}
 
 DeferredMedia::~DeferredMedia() {
     if (preparing_.joinable()) preparing_.join();
-    firstPaint_.reset();
-    context_.reset();  // drops a "prepared" still on its way
+    context_.reset();  // drops a "prepared" still on its way, and the wait for the paint
     real_.reset();
 }
 
 void DeferredMedia::startAfterFirstPaint(QWidget* window) {
-    if (!started_) firstPaint_ = std::make_unique<FirstPaint>(*this, window);
+    if (!started_) afterFirstPaint(window, context_.get(), [this] { start(); });
 }
 
 void DeferredMedia::start() {

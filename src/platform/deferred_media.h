@@ -47,17 +47,14 @@ public:
     void endProgram() override;
 
 private:
-    class FirstPaint;
-
     Parts parts_;
     std::thread preparing_;
     bool started_ = false;
-    std::unique_ptr<QObject> context_;  // receives "prepared" on the UI thread
+    std::unique_ptr<QObject> context_;  // receives "painted" and "prepared" on the UI thread
     std::unique_ptr<Media> real_;
     // What the form told us before the real media existed, handed on when it does.
     std::vector<std::pair<QString, QPointer<QWidget>>> displayWindows_;
     std::function<void()> musicEndedHandler_;
-    std::unique_ptr<QObject> firstPaint_;
 };
 
 }  // namespace tess
