@@ -127,7 +127,7 @@ void BM_FirstWindow(benchmark::State& state) {
     state.counters["player_ms"] = p * 1000;
     state.counters["ratio"] = p / b;
 }
-BENCHMARK(BM_FirstWindow)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstWindow)->Iterations(24)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
