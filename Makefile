@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test test-asan test-tsan bench clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -36,9 +36,16 @@ test-tsan:
 	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAROON_SANITIZE=thread"
 	cd build-tsan && ctest --output-on-failure -j2 -R '$(TSAN_TESTS)'
 
+# The libFuzzer targets (clang, address and undefined-behaviour sanitizers) and their
+# seed corpora from the demo game; fuzz/CMakeLists.txt says how to run one.
+fuzz: build
+	cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz
+	./scripts/fuzz-corpus $(BUILD)/demo-game build-fuzz/corpus
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz
