@@ -4,8 +4,9 @@
 // start until it has painted its client area once and left
 // (TESSAROON_QUIT_AFTER_FIRST_PAINT=1 for the player, over the demo game).
 //
-//   BM_FirstWindow   counters baseline_ms and player_ms (medians of the runs) and
-//                    ratio (player over baseline); the goal is a ratio within 1.3
+//   BM_FirstWindow   counters baseline_ms and player_ms (medians of the runs), ratio
+//                    (player over baseline; the goal is within 1.3) and best_ratio (the
+//                    fastest run of each, steadier on a busy machine)
 //
 // Set TESSAROON_BENCH_GAME to time the player over another game folder.
 
@@ -126,6 +127,10 @@ void BM_FirstWindow(benchmark::State& state) {
     state.counters["baseline_ms"] = b * 1000;
     state.counters["player_ms"] = p * 1000;
     state.counters["ratio"] = p / b;
+    // The fastest run of each: what the machine gives when nothing else gets in the way.
+    const double bBest = *std::min_element(theirs.begin(), theirs.end());
+    const double pBest = *std::min_element(ours.begin(), ours.end());
+    state.counters["best_ratio"] = pBest / bBest;
 }
 BENCHMARK(BM_FirstWindow)->Iterations(24)->Unit(benchmark::kMillisecond);
 

@@ -210,8 +210,9 @@ private:
     const GameFolder& folder_;
     Media& media_;
 
-    // The design pictures of the off-screen buffers and the title buttons, read from the
-    // game's files (or drawn) once; everything that shows them calls this first.
+    // The design pictures of the off-screen buffers and of the title and small buttons,
+    // read from the game's files (or drawn), and the controls' own pointers; made once,
+    // after the first paint or by whatever needs them first.
     void loadDesignPictures();
     bool designLoaded_ = false;
 };

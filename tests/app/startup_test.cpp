@@ -46,13 +46,15 @@ TEST_F(Startup, FormLoadReadsSettingsAndShowsTheFirstPicture) {
     EXPECT_TRUE(media.requests.isEmpty());
 }
 
-// The title's pictures are not read before the window is first on screen (they cost its
-// first paint and nothing shows them yet), but once it is idle after that paint; the
-// title shows them either way.
+// The title's pictures, the small buttons' pictures and the controls' own pointers are
+// not made before the window is first on screen (they cost its first paint and nothing
+// shows them yet), but once it is idle after that paint; the title shows them either way.
 TEST_F(Startup, TheTitlePicturesAreReadAfterTheFirstPaint) {
     start();
     EXPECT_TRUE(form->Master[0].isNull());
     EXPECT_TRUE(form->NewGameImage->picture().isNull());
+    EXPECT_TRUE(form->imgAhead->picture().isNull());
+    EXPECT_NE(form->lblSel[0]->cursor().shape(), Qt::BitmapCursor);
     QPaintEvent paint(form->Picture1->rect());
     QCoreApplication::sendEvent(form->Picture1, &paint);
     EXPECT_TRUE(form->Master[0].isNull());
@@ -61,6 +63,12 @@ TEST_F(Startup, TheTitlePicturesAreReadAfterTheFirstPaint) {
     EXPECT_TRUE(near(buttonColour(form->NewGameImage), QColor(10, 200, 10)));
     EXPECT_TRUE(near(buttonColour(form->CGImage), QColor(90, 90, 90)));
     EXPECT_FALSE(form->EndImage->picture().isNull());  // our own design: the game has no End.bmp
+    for (ImageButton* b : {form->imgSel[0], form->imgSel[1], form->imgAhead, form->CGGo, form->CGBack,
+                           form->MusicPlay, form->MusicGo, form->MusicBack, form->MusicStop, form->SystemBack})
+        EXPECT_EQ(b->picture().size(), b->size());
+    const std::vector<QWidget*> ownPointer{form->imgAhead, form->imgSel[0], form->imgSel[1], form->lblSel[0],
+                                           form->lblSel[1]};
+    for (QWidget* w : ownPointer) EXPECT_EQ(w->cursor().shape(), Qt::BitmapCursor);
     toTitle();
     EXPECT_TRUE(near(shown(), QColor(0, 0, 200)));
 }
