@@ -2,7 +2,8 @@
 // is given as the one argument.
 #include "app/main_form.h"
 #include "platform/game_folder.h"
-#include "platform/real_media.h"
+#include "media_module/media_module.h"
+#include "platform/deferred_media.h"
 #include "platform/tracing_media.h"
 
 #include <QApplication>
@@ -41,9 +42,11 @@ int main(int argc, char** argv) {
     root = std::filesystem::weakly_canonical(root, ec);
 
     tess::GameFolder folder(root);
-    tess::RealMedia device(folder);
+    // Sound and movies come up in the background once the window has been painted.
+    tess::DeferredMedia device(tess::realMediaModule(folder));
     tess::TracingMedia media(device);
     tess::MainForm form(folder, media);
+    device.startAfterFirstPaint(form.Picture1);
     form.show();
     // For measuring start-up: leave as soon as the window has been painted once.
     FirstPaintQuit quitter;

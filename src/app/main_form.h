@@ -210,9 +210,11 @@ private:
     const GameFolder& folder_;
     Media& media_;
 
-    // Design pictures stored with the window.
-    QImage designMaster_;
-    QImage designHatena_;
+    // The design pictures of the off-screen buffers and of the title and small buttons,
+    // read from the game's files (or drawn), and the controls' own pointers; made once,
+    // after the first paint or by whatever needs them first.
+    void loadDesignPictures();
+    bool designLoaded_ = false;
 };
 
 }  // namespace tess
