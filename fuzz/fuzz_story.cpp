@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     form.NewGameImage_Click();
     for (int step = 0; step < 200 && !form.Ended && !media.ended; ++step) {
         // Transitions are stepped to their end as the timer would.
-        for (int t = 0; t < 40 && form.Timer1.isActive(); ++t) form.Timer1_Timer();
+        for (int t = 0; t < 40 && form.EffectKind != 0; ++t) form.Timer1_Timer();
         if (form.Timer3.isActive()) form.Timer3_Timer();
         if (!form.lblSel[0]->isHidden()) {
             form.lblSel_Click(step % 2);

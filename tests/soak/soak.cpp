@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,7 +66,10 @@ bool shown(QWidget* w) { return w->isVisible() && w->isEnabled(); }
 bool playStory(MainForm& form, const std::vector<int>& choices) {
     std::size_t next = 0;
     for (int step = 0; step < 2000; ++step) {
-        while (form.Timer1.isActive()) run(20);  // a transition runs its course
+        if (std::getenv("SOAK_DEBUG") && step % 20 == 0)
+            std::fprintf(stderr, "step %d title %d label %s\n", step, int(form.TitleMode),
+                         form.Label1->text().left(20).toUtf8().constData());
+        while (form.EffectKind != 0) run(20);  // a transition runs its course
         if (form.TitleMode) return true;
         if (shown(form.imgSel[0])) {  // the choice buttons show only with a choice
             click(form.lblSel[choices[next++ % choices.size()]]);
