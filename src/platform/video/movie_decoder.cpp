@@ -523,7 +523,9 @@ int MovieDecoder::readSound(float* out, int frames) {
         }
         soundFrames_ -= std::size_t(copied);
         soundTime_ += double(copied) / audio::kSampleRate;
-        low = !soundEof_ && soundFrames_ < kSoundAhead;
+        // Wake the decoder as soon as it has work again: with sound far ahead of the
+        // pictures it may be sleeping on a full sound queue while pictures are wanted.
+        low = copied > 0 && wantsMore();
     }
     if (low) cv_.notify_all();
     return copied;
