@@ -26,9 +26,15 @@ std::shared_ptr<const Sound> decodeWave(const std::filesystem::path& file) {
         return nullptr;
     }
     const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes <= 0) {
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    // A data chunk shorter than one frame is a sound of no length (SDL may hand back
+    // no buffer at all for it).
     cvt.len = int(length) - int(length) % frameBytes;
     std::vector<Uint8> buffer(std::size_t(cvt.len) * std::size_t(cvt.len_mult) + 64);
-    std::memcpy(buffer.data(), data, std::size_t(cvt.len));
+    if (cvt.len > 0) std::memcpy(buffer.data(), data, std::size_t(cvt.len));
     SDL_FreeWAV(data);
     cvt.buf = buffer.data();
     int converted = cvt.len;
@@ -39,7 +45,8 @@ std::shared_ptr<const Sound> decodeWave(const std::filesystem::path& file) {
 
     auto sound = std::make_shared<Sound>();
     sound->samples.resize(std::size_t(converted) / sizeof(float) / kChannels * kChannels);
-    std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(float));
+    if (!sound->samples.empty())
+        std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(float));
     return sound;
 }
 
