@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz soak bench clean
 
 all: build
 
@@ -23,9 +23,37 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails.
+test-asan:
+	$(MAKE) test BUILD=build-asan \
+	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAROON_SANITIZE=address"
+
+# The tests whose code runs on more than one thread (sound device, music rendering,
+# SoundFont loading, movie decoding) under ThreadSanitizer.
+TSAN_TESTS ?= $(shell grep -v '^#' tests/tsan-tests.txt | paste -sd'|')
+test-tsan:
+	$(MAKE) build BUILD=build-tsan \
+	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAROON_SANITIZE=thread"
+	cd build-tsan && ctest --output-on-failure -j2 -R '$(TSAN_TESTS)'
+
+# The libFuzzer targets (clang, address and undefined-behaviour sanitizers) and their
+# seed corpora from the demo game; fuzz/CMakeLists.txt says how to run one.
+fuzz: build
+	cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz
+	./scripts/fuzz-corpus $(BUILD)/demo-game build-fuzz/corpus
+
+# Twenty rounds of every story path and every extras room in a real window, with the
+# process's memory, threads and open files after each round.
+SOAK_ROUNDS ?= 20
+soak: build
+	cmake --build $(BUILD) --target soak
+	QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" \
+	  $(BUILD)/soak $(BUILD)/demo-game $(SOAK_ROUNDS)
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -3,8 +3,7 @@
 #include "platform/seq_file.h"
 #include "scenario/scenario_error.h"
 
-#include <fstream>
-#include <iterator>
+#include <limits>
 
 namespace tess {
 
@@ -15,11 +14,10 @@ QString MainForm::fullName(const QString& name) const {
 std::optional<QImage> MainForm::tryLoadPicture(const QString& name) const {
     auto path = folder_.find(name);
     if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bytes = readFileBytes(*path);
+    if (!bytes || bytes->size() > size_t(std::numeric_limits<int>::max())) return std::nullopt;
     QImage img;
-    if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+    if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size())))
         return std::nullopt;
     return img;
 }

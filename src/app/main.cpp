@@ -2,8 +2,9 @@
 // is given as the one argument.
 #include "app/main_form.h"
 #include "platform/game_folder.h"
+#include "media_module/media_module.h"
+#include "platform/deferred_media.h"
 #include "platform/library_messages.h"
-#include "platform/real_media.h"
 #include "platform/tracing_media.h"
 
 #include <QApplication>
@@ -25,8 +26,9 @@ protected:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before anything Qt, FluidSynth or SDL could print: their messages go to the trace.
-    tess::routeLibraryMessages();
+    // Before anything Qt could print: its messages go to the trace at most. (The sound
+    // and movie module routes FluidSynth's, GLib's and SDL's where it starts them.)
+    tess::routeQtMessages();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
 
@@ -44,9 +46,11 @@ int main(int argc, char** argv) {
     root = std::filesystem::weakly_canonical(root, ec);
 
     tess::GameFolder folder(root);
-    tess::RealMedia device(folder);
+    // Sound and movies come up in the background once the window has been painted.
+    tess::DeferredMedia device(tess::realMediaModule(folder));
     tess::TracingMedia media(device);
     tess::MainForm form(folder, media);
+    device.startAfterFirstPaint(form.Picture1);
     form.show();
     // For measuring start-up: leave as soon as the window has been painted once.
     FirstPaintQuit quitter;

@@ -2,6 +2,7 @@
 
 #include "about/about_box.h"
 #include "app/design_art.h"
+#include "platform/after_first_paint.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -45,6 +46,53 @@ MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     Form_Load();
+    // Nothing of the design pictures and pointers is seen before the title screen: they
+    // are made once the window is up, or when first needed if that comes sooner.
+    afterFirstPaint(Picture1, this, [this] { loadDesignPictures(); });
+}
+
+void MainForm::loadDesignPictures() {
+    if (designLoaded_) return;
+    designLoaded_ = true;
+    // The game's own file where the folder has it, else ours.
+    const QImage master = tryLoadPicture(QStringLiteral("\\Data\\題名.jpg")).value_or(art::titlePicture());
+    const QImage hatena = tryLoadPicture(QStringLiteral("\\Data\\hatena.bmp")).value_or(art::questionMarks());
+    for (QImage& buffer : Master)
+        if (buffer.isNull()) buffer = master.convertToFormat(QImage::Format_RGB32);
+    const std::array<std::pair<ImageButton*, QString>, 3> named{{
+        {NewGameImage, QStringLiteral("はじめから")},
+        {LoadGameImage, QStringLiteral("つづきから")},
+        {EndImage, QStringLiteral("おわり")},
+    }};
+    const std::array<QString, 3> files{QStringLiteral("\\Data\\NewGame.bmp"), QStringLiteral("\\Data\\loadGame.bmp"),
+                                       QStringLiteral("\\Data\\End.bmp")};
+    for (size_t i = 0; i < named.size(); ++i)
+        if (named[i].first->picture().isNull())
+            named[i].first->setPicture(tryLoadPicture(files[i]).value_or(art::titleButton(named[i].second)));
+    for (ImageButton* b : {CGImage, SceneImage, MusicImage, AnimeImage})
+        if (b->picture().isNull()) b->setPicture(hatena);
+
+    // The story's and the rooms' small buttons, and the pointers over the advance button
+    // and the choices: hidden or covered by the text window until the title is left.
+    const std::array<std::pair<ImageButton*, art::Glyph>, 10> small{{
+        {imgSel[0], art::Glyph::Choice},
+        {imgSel[1], art::Glyph::Choice},
+        {imgAhead, art::Glyph::Advance},
+        {CGGo, art::Glyph::Next},
+        {CGBack, art::Glyph::Previous},
+        {MusicPlay, art::Glyph::Play},
+        {MusicGo, art::Glyph::Next},
+        {MusicBack, art::Glyph::Previous},
+        {MusicStop, art::Glyph::Stop},
+        {SystemBack, art::Glyph::Back},
+    }};
+    for (const auto& [button, glyph] : small)
+        if (button->picture().isNull()) button->setPicture(art::buttonIcon(glyph, button->size()));
+    imgAhead->setCursor(art::advancePointer());
+    for (int i : {0, 1}) {
+        imgSel[i]->setCursor(art::choicePointer());
+        lblSel[i]->setCursor(art::choicePointer());
+    }
 }
 
 MainForm::~MainForm() {
@@ -68,17 +116,13 @@ void MainForm::buildControls() {
         lblSel[i]->setTextFormat(Qt::PlainText);
         lblSel[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         paintRedOnBlack(lblSel[i]);
-        lblSel[i]->setCursor(art::choicePointer());
     }
-    const QImage choiceIcon = art::buttonIcon(art::Glyph::Choice, QSize(32, 32));
     for (int i : {0, 1}) {
         imgSel[i] = new ImageButton(Client, QSize(32, 32));
         imgSel[i]->move(632, i == 0 ? 504 : 552);
-        imgSel[i]->setPicture(choiceIcon);
-        imgSel[i]->setCursor(art::choicePointer());
         imgSel[i]->hide();
     }
-    Label1 = new QLabel(QString(3, QChar(0x3000)), Client);
+    Label1 = new JapaneseLabel(QString(3, QChar(0x3000)), Client);
     Label1->setGeometry(8, 496, 645, 105);
     Label1->setFont(text18);
     Label1->setTextFormat(Qt::PlainText);
@@ -86,22 +130,22 @@ void MainForm::buildControls() {
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     paintRedOnBlack(Label1);
 
-    auto makeButton = [this](QPoint at, QSize size, art::Glyph glyph) {
+    // The small buttons, all hidden at start, get their pictures and pointers with the
+    // other design pictures (loadDesignPictures).
+    auto makeButton = [this](QPoint at, QSize size) {
         auto* b = new ImageButton(Client, size);
         b->move(at);
-        b->setPicture(art::buttonIcon(glyph, size));
         b->setShown(false);
         return b;
     };
-    imgAhead = makeButton({600, 552}, {32, 32}, art::Glyph::Advance);
-    imgAhead->setCursor(art::advancePointer());
-    CGGo = makeButton({368, 528}, {32, 32}, art::Glyph::Next);
-    CGBack = makeButton({240, 528}, {32, 32}, art::Glyph::Previous);
-    MusicPlay = makeButton({400, 528}, {32, 32}, art::Glyph::Play);
-    MusicGo = makeButton({448, 528}, {35, 32}, art::Glyph::Next);
-    MusicBack = makeButton({352, 528}, {35, 32}, art::Glyph::Previous);
-    MusicStop = makeButton({504, 528}, {35, 32}, art::Glyph::Stop);
-    SystemBack = makeButton({304, 528}, {32, 32}, art::Glyph::Back);
+    imgAhead = makeButton({600, 552}, {32, 32});
+    CGGo = makeButton({368, 528}, {32, 32});
+    CGBack = makeButton({240, 528}, {32, 32});
+    MusicPlay = makeButton({400, 528}, {32, 32});
+    MusicGo = makeButton({448, 528}, {35, 32});
+    MusicBack = makeButton({352, 528}, {35, 32});
+    MusicStop = makeButton({504, 528}, {35, 32});
+    SystemBack = makeButton({304, 528}, {32, 32});
 
     Label2 = new QLabel(QStringLiteral("1枚目"), Client);
     Label2->setGeometry(88, 536, 89, 25);
@@ -116,29 +160,24 @@ void MainForm::buildControls() {
     Picture1->image() = QImage(645 - 2 * PictureBox::kFrame, 483 - 2 * PictureBox::kFrame, QImage::Format_RGB32);
     Picture1->image().fill(palette().color(QPalette::Window));
 
-    // The design pictures: the game's own file where the folder has it, else ours.
-    designMaster_ = tryLoadPicture(QStringLiteral("\\Data\\題名.jpg")).value_or(art::titlePicture());
-    designHatena_ = tryLoadPicture(QStringLiteral("\\Data\\hatena.bmp")).value_or(art::questionMarks());
-    Master[0] = designMaster_.convertToFormat(QImage::Format_RGB32);
-    Master[1] = Master[0];
-
-    auto makeTitleButton = [this](int y, const QString& file, const QString& caption) {
+    // The title buttons get their design pictures with the off-screen buffers', after
+    // the first paint (loadDesignPictures).
+    auto makeTitleButton = [this](int y) {
         auto* b = new ImageButton(Picture1, QSize(211, 26));
         b->move(304 + PictureBox::kFrame, y + PictureBox::kFrame);
-        b->setPicture(file.isEmpty() ? designHatena_ : tryLoadPicture(file).value_or(art::titleButton(caption)));
         b->hide();
         return b;
     };
-    NewGameImage = makeTitleButton(256, QStringLiteral("\\Data\\NewGame.bmp"), QStringLiteral("はじめから"));
-    LoadGameImage = makeTitleButton(280, QStringLiteral("\\Data\\loadGame.bmp"), QStringLiteral("つづきから"));
-    CGImage = makeTitleButton(304, {}, {});
-    SceneImage = makeTitleButton(328, {}, {});
-    MusicImage = makeTitleButton(352, {}, {});
-    EndImage = makeTitleButton(400, QStringLiteral("\\Data\\End.bmp"), QStringLiteral("おわり"));
+    NewGameImage = makeTitleButton(256);
+    LoadGameImage = makeTitleButton(280);
+    CGImage = makeTitleButton(304);
+    SceneImage = makeTitleButton(328);
+    MusicImage = makeTitleButton(352);
+    EndImage = makeTitleButton(400);
     Shape1 = new ShapeRect(Picture1);
     Shape1->setGeometry(PictureBox::kFrame, PictureBox::kFrame, 160, 120);
     Shape1->hide();
-    AnimeImage = makeTitleButton(376, {}, {});
+    AnimeImage = makeTitleButton(376);
     AnimeImage->setEnabled(false);
 
     txtTell = new QPlainTextEdit(Client);

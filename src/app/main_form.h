@@ -47,7 +47,7 @@ public:
     ImageButton* AnimeImage = nullptr;
     ImageButton* EndImage = nullptr;
     ShapeRect* Shape1 = nullptr;
-    QLabel* Label1 = nullptr;
+    JapaneseLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     std::array<ClickLabel*, 2> lblSel{};
     std::array<ImageButton*, 2> imgSel{};
@@ -215,9 +215,11 @@ private:
     const GameFolder& folder_;
     Media& media_;
 
-    // Design pictures stored with the window.
-    QImage designMaster_;
-    QImage designHatena_;
+    // The design pictures of the off-screen buffers and of the title and small buttons,
+    // read from the game's files (or drawn), and the controls' own pointers; made once,
+    // after the first paint or by whatever needs them first.
+    void loadDesignPictures();
+    bool designLoaded_ = false;
 };
 
 }  // namespace tess

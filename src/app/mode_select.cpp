@@ -14,6 +14,7 @@ const QString kNotice = QStringLiteral("お知らせ：現在、Lindenfrostを�
 }  // namespace
 
 void MainForm::ModeSelect() {
+    loadDesignPictures();
     const std::array<ImageButton*, 7> titleButtons{NewGameImage, LoadGameImage, CGImage, SceneImage,
                                                    MusicImage,   AnimeImage,    EndImage};
     auto hideAll = [](std::initializer_list<QWidget*> ws) {

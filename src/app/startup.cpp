@@ -36,6 +36,7 @@ void MainForm::Timer2_Timer() {
         Label1->setText(kBeforeTitleNotice);
         showPictureFile(QStringLiteral("\\Data\\お断り.bmp"));
     } else if (SplashStep == 3) {
+        loadDesignPictures();
         Label1->setText(kFirstTitleText);
         showPictureFile(QStringLiteral("\\Data\\題名.jpg"));
         SplashStep = 0;

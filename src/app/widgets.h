@@ -3,6 +3,8 @@
 // game expects of them: a framed picture area with a persistent image, image buttons,
 // clickable labels and an outline rectangle.
 
+#include "app/japanese_label.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -71,10 +73,10 @@ private:
 };
 
 // A label that reports clicks (the choice captions).
-class ClickLabel : public QLabel {
+class ClickLabel : public JapaneseLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    using JapaneseLabel::JapaneseLabel;
 
 signals:
     void clicked();

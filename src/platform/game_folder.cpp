@@ -26,8 +26,18 @@ bool pathExists(const fs::path& p) {
     return ::stat(p.c_str(), &st) == 0;
 }
 
+// The name Windows looks up for one component of a path: it drops the blanks and
+// periods at the end, so the game's scripts may write "se\door.wav " and still play.
+// Only the plain blank counts; an ideographic space is part of the name.
+QString windowsComponent(const QString& component) {
+    qsizetype end = component.size();
+    while (end > 0 && (component[end - 1] == QLatin1Char(' ') || component[end - 1] == QLatin1Char('.'))) --end;
+    return component.left(end);
+}
+
 // The entry of `dir` that matches `component`, trying the exact UTF-8 spelling first.
 std::optional<fs::path> findEntry(const fs::path& dir, const QString& component) {
+    if (component.isEmpty()) return std::nullopt;
     const QByteArray utf8 = component.toUtf8();
     fs::path direct = dir / std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
     if (pathExists(direct)) return direct;
@@ -68,8 +78,11 @@ std::optional<fs::path> GameFolder::find(const QString& relative) const {
     bool any = false;
     for (const QString& component : name.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
         if (component == QLatin1String(".")) continue;
-        if (component == QLatin1String("..")) return std::nullopt;
-        auto next = findEntry(current, component);
+        // "..", and whatever else is only blanks and periods (". .", "...", ".. "), is
+        // refused: none of them may climb out of the folder or name it again.
+        const QString key = windowsComponent(component);
+        if (key.isEmpty()) return std::nullopt;
+        auto next = findEntry(current, key);
         if (!next) return std::nullopt;
         current = *next;
         any = true;
@@ -88,8 +101,9 @@ std::optional<fs::path> GameFolder::findFull(const QString& fullPath) const {
 }
 
 fs::path GameFolder::fileForWriting(const QString& name) const {
-    if (auto existing = findEntry(root_, name)) return *existing;
-    const QByteArray utf8 = name.toUtf8();
+    const QString key = windowsComponent(name);
+    if (auto existing = findEntry(root_, key)) return *existing;
+    const QByteArray utf8 = key.toUtf8();
     return root_ / std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 

@@ -18,17 +18,19 @@ public:
     // separator (what MCI strings and wave paths are built from).
     QString prefix() const;
 
-    // Resolves a name relative to the game folder. Backslashes and slashes separate
-    // components, each matched without regard to case, whether the file is stored with
-    // a UTF-8 or a raw CP932 name. A name that would leave the folder ("..", absolute)
-    // or that does not exist gives nothing.
+    // Resolves a name relative to the game folder as Windows reads it. Backslashes and
+    // slashes separate components; each is matched without regard to case and without
+    // its trailing blanks and periods, whether the file is stored with a UTF-8 or a raw
+    // CP932 name. A name that would leave the folder ("..", absolute, a component of
+    // only blanks and periods) or that does not exist gives nothing.
     std::optional<std::filesystem::path> find(const QString& relative) const;
 
     // Like find(), but also accepts a full path that begins with prefix().
     std::optional<std::filesystem::path> findFull(const QString& fullPath) const;
 
     // Where a file directly in the game folder is written: the existing file whose name
-    // matches without regard to case, else a new file of exactly that name.
+    // matches as find() matches it, else a new file of that name without trailing
+    // blanks and periods (the name Windows would create).
     std::filesystem::path fileForWriting(const QString& name) const;
 
 private:

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,15 +15,32 @@ namespace tess {
 namespace fs = std::filesystem;
 
 std::optional<std::string> readFileBytes(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) return std::nullopt;
+    // Only a regular file is read. Opening without blocking and checking what was opened
+    // means a FIFO or a device under a game file's name can never hang the window.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bool ok = true;
+    try {
+        bytes.resize(static_cast<size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t r = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;  // the file shrank while we read it: keep what is there
+        done += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    bytes.resize(done);
     return bytes;
 }
 
@@ -173,7 +191,7 @@ std::string printForm(long long value) {
 bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
     traceLine(QStringLiteral("write ") + QString::fromStdString(path.filename().string()));
     std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).native();
-    const int fd = ::mkstemp(tmpl.data());
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = true;
     size_t done = 0;
@@ -187,8 +205,18 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
     if (ok) ::fchmod(fd, 0644);
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk too, or a power cut could bring back the old
+    // record after the player said it was saved.
+    const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 }  // namespace tess

@@ -5,6 +5,14 @@
 
 namespace tess {
 
+namespace {
+// What one page can show is a few lines; a longer line or page (a damaged or hostile
+// script) is shown cut, so laying it out never takes seconds or gigabytes. The file is
+// read on past it as usual.
+constexpr std::size_t kMaxLineBytes = 4096;
+constexpr qsizetype kMaxPageChars = 65536;
+}  // namespace
+
 void MainForm::asReader(const std::function<void()>& body) {
     ++readerDepth_;
     try {
@@ -38,8 +46,10 @@ void MainForm::readPages(bool appendOnly) {
                 command = decodeCp932(raw.substr(1));
                 break;
             }
-            PageText += decodeCp932(raw) + QStringLiteral("\r\n");
-            pageChanged = true;
+            if (PageText.size() < kMaxPageChars) {
+                PageText += decodeCp932(raw.substr(0, kMaxLineBytes)) + QStringLiteral("\r\n");
+                pageChanged = true;
+            }
             if (!appendOnly) {
                 Label1->setVisible(true);
                 txtTell->setVisible(false);

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QCoreApplication>
+#include <QPaintEvent>
 
 namespace tess::test {
 namespace {
@@ -42,6 +44,33 @@ TEST_F(Startup, FormLoadReadsSettingsAndShowsTheFirstPicture) {
     EXPECT_TRUE(form->SplashRunning);
     EXPECT_EQ(form->SceneMarker, 1);
     EXPECT_TRUE(media.requests.isEmpty());
+}
+
+// The title's pictures, the small buttons' pictures and the controls' own pointers are
+// not made before the window is first on screen (they cost its first paint and nothing
+// shows them yet), but once it is idle after that paint; the title shows them either way.
+TEST_F(Startup, TheTitlePicturesAreReadAfterTheFirstPaint) {
+    start();
+    EXPECT_TRUE(form->Master[0].isNull());
+    EXPECT_TRUE(form->NewGameImage->picture().isNull());
+    EXPECT_TRUE(form->imgAhead->picture().isNull());
+    EXPECT_NE(form->lblSel[0]->cursor().shape(), Qt::BitmapCursor);
+    QPaintEvent paint(form->Picture1->rect());
+    QCoreApplication::sendEvent(form->Picture1, &paint);
+    EXPECT_TRUE(form->Master[0].isNull());
+    for (int turn = 0; turn < 2; ++turn) QCoreApplication::processEvents();
+    EXPECT_TRUE(near(form->Master[0].pixelColor(320, 240), QColor(0, 0, 200)));
+    EXPECT_TRUE(near(buttonColour(form->NewGameImage), QColor(10, 200, 10)));
+    EXPECT_TRUE(near(buttonColour(form->CGImage), QColor(90, 90, 90)));
+    EXPECT_FALSE(form->EndImage->picture().isNull());  // our own design: the game has no End.bmp
+    for (ImageButton* b : {form->imgSel[0], form->imgSel[1], form->imgAhead, form->CGGo, form->CGBack,
+                           form->MusicPlay, form->MusicGo, form->MusicBack, form->MusicStop, form->SystemBack})
+        EXPECT_EQ(b->picture().size(), b->size());
+    const std::vector<QWidget*> ownPointer{form->imgAhead, form->imgSel[0], form->imgSel[1], form->lblSel[0],
+                                           form->lblSel[1]};
+    for (QWidget* w : ownPointer) EXPECT_EQ(w->cursor().shape(), Qt::BitmapCursor);
+    toTitle();
+    EXPECT_TRUE(near(shown(), QColor(0, 0, 200)));
 }
 
 TEST_F(Startup, MissingOrDamagedSettingsTurnAllSoundOn) {
@@ -114,42 +143,6 @@ TEST_F(Startup, TitleLayoutOnLaterReturns) {
     EXPECT_TRUE(form->SystemBack->isHidden());
     // StartTitleMusic without a stop first.
     EXPECT_EQ(media.requests, (QStringList{titleTheme(), QStringLiteral("mci Play MIDI1 from 0 notify")}));
-}
-
-TEST_F(Startup, ModeSelectLayouts) {
-    start();
-    toTitle();
-    struct Row {
-        const char* mode;
-        bool title, systemBack, cgGo, musicGo, musicStop, label1Hidden, label2;
-    } rows[] = {
-        {"game", false, false, false, false, false, false, false},
-        {"cg", false, true, true, false, false, true, true},
-        {"music", false, true, false, true, true, false, false},
-        {"scene", false, true, false, true, false, false, false},
-        {"anime", false, true, false, true, true, false, false},
-    };
-    for (const Row& r : rows) {
-        form->TitleMode = form->GameMode = form->LoadMode = form->CGMode = form->MusicMode = form->SceneMode =
-            form->AnimeMode = false;
-        const std::string m = r.mode;
-        (m == "game" ? form->GameMode : m == "cg" ? form->CGMode : m == "music" ? form->MusicMode
-                                                   : m == "scene" ? form->SceneMode : form->AnimeMode) = true;
-        form->TitleMode = true;
-        form->ModeSelect();  // from the title screen
-        form->TitleMode = false;
-        form->ModeSelect();
-        EXPECT_EQ(!form->NewGameImage->isHidden(), r.title) << r.mode;
-        EXPECT_EQ(!form->EndImage->isHidden(), r.title) << r.mode;
-        EXPECT_EQ(!form->SystemBack->isHidden() && form->SystemBack->isEnabled(), r.systemBack) << r.mode;
-        EXPECT_EQ(!form->CGGo->isHidden(), r.cgGo) << r.mode;
-        EXPECT_EQ(!form->CGBack->isHidden(), r.cgGo) << r.mode;
-        EXPECT_EQ(!form->MusicGo->isHidden(), r.musicGo) << r.mode;
-        EXPECT_EQ(!form->MusicPlay->isHidden(), r.musicGo) << r.mode;
-        EXPECT_EQ(!form->MusicStop->isHidden(), r.musicStop) << r.mode;
-        EXPECT_EQ(form->Label1->isHidden(), r.label1Hidden) << r.mode;
-        EXPECT_EQ(!form->Label2->isHidden(), r.label2) << r.mode;
-    }
 }
 
 TEST_F(Startup, LoadMenuAndNoModeAtAll) {

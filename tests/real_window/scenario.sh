@@ -81,6 +81,10 @@ has_red_text() {  # name x y w h minimum
   local n; n=$(red_pixels "$1" "$2" "$3" "$4" "$5")
   [ "$n" -gt "$6" ] || { why="only $n red pixels in $4x$5+$2+$3"; return 1; }
 }
+no_red_text() {  # name x y w h
+  local n; n=$(red_pixels "$1" "$2" "$3" "$4" "$5")
+  [ "$n" -eq 0 ] || { why="$n red pixels in $4x$5+$2+$3, none expected"; return 1; }
+}
 shows_button() {  # name file x y (client point of the button's pixel 105,13)
   local want got
   want=$(picture_pixel "$2" 105 13)
@@ -100,6 +104,11 @@ wait_trace 'mci Play MIDI1 from 0 notify' 80 || fail "the title screen never cam
 eventually 1-title shows_picture 1-title "$game/data/題名.jpg"
 eventually 1-title shows_button 1-title "$game/data/NewGame.bmp" $((10 + 304 + 105)) $((10 + 256 + 13))
 eventually 1-title has_red_text 1-title 8 496 645 105 50
+# The title follows 56 ideographic spaces of 24 px, 26 to a line: the third line (26 px
+# each), four cells in.
+eventually 1-title has_red_text 1-title $((8 + 96)) $((496 + 52)) 200 26 50
+eventually 1-title no_red_text 1-title 8 496 645 52
+eventually 1-title no_red_text 1-title 8 $((496 + 52)) 94 26
 
 # New game: the first page shows picture 1 and red text.
 click $((10 + 304 + 100)) $((10 + 256 + 13))
@@ -198,6 +207,12 @@ click 320 544
 eventually 11-grid-again shows_cell 11-grid-again "$game/data/smallsize/002.jpg" 1 0
 click 320 544
 eventually 12-title-again shows_picture 12-title-again "$game/data/題名.jpg"
+# The later notice: its 61 ideographic spaces leave the third line empty and put the
+# signature on the fourth, 13 cells in.
+eventually 12-title-again has_red_text 12-title-again 8 496 645 52 200
+eventually 12-title-again no_red_text 12-title-again 8 $((496 + 52)) 645 26
+eventually 12-title-again has_red_text 12-title-again $((8 + 312)) $((496 + 78)) 150 23 30
+eventually 12-title-again no_red_text 12-title-again 8 $((496 + 78)) 310 23
 
 # Music room: the second title plays; back restarts the title theme.
 click $((10 + 304 + 100)) $((10 + 352 + 13))

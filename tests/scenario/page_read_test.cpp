@@ -64,6 +64,88 @@ TEST_F(Paging, MissingScriptShowsTheFileErrorAndEnds) {
     EXPECT_FALSE(form->ScenarioFile);
 }
 
+// Text read at the story start goes into the text window without showing it or hiding
+// the text store; only a page read after a continuing command does that. So a new game
+// chosen from the menu while a choice is up leaves the captions uncovered.
+TEST_F(Paging, TheStoryStartLeavesWhatIsShownAsItWas) {
+    struct Case {
+        const char* firstLine;
+        bool label1Before, txtTellBefore;
+        bool label1After, txtTellAfter;
+    } cases[] = {
+        {"first", false, true, false, true},
+        {"first", true, false, true, false},
+        {"first", true, true, true, true},
+        {".z", false, true, true, false},  // a continuing command: the next page is a page read
+    };
+    for (const Case& c : cases) {
+        game.script({QString::fromUtf8(c.firstLine), QStringLiteral("page"), QStringLiteral(".k")});
+        start();
+        toTitle();
+        form->PageText.clear();
+        form->Label1->setVisible(c.label1Before);
+        form->txtTell->setVisible(c.txtTellBefore);
+        form->StartScenario();
+        const std::string at = std::string(c.firstLine) + (c.label1Before ? " shown" : " hidden");
+        EXPECT_EQ(!form->Label1->isHidden(), c.label1After) << at;
+        EXPECT_EQ(!form->txtTell->isHidden(), c.txtTellAfter) << at;
+        EXPECT_TRUE(page().endsWith(QStringLiteral("page\r\n"))) << at;
+    }
+
+    game.script({QStringLiteral("question"), QStringLiteral(".s"), QStringLiteral("Skip"), QStringLiteral("左"),
+                 QStringLiteral("Skip"), QStringLiteral("右"), QStringLiteral("-"), QStringLiteral(".k")});
+    startStory();
+    ASSERT_TRUE(form->Label1->isHidden());
+    form->NewGame_Click();
+    EXPECT_TRUE(form->Label1->isHidden());
+    EXPECT_FALSE(form->lblSel[0]->isHidden());
+    EXPECT_TRUE(form->txtTell->isHidden());
+    EXPECT_EQ(page(), QStringLiteral("question\r\nquestion\r\n"));
+}
+
+// Whichever reader meets the error, and however deep in its reading, the box comes up
+// with the script still open; then the script is closed and the program ends.
+TEST_F(Paging, AnErrorInTheMiddleOfAReadClosesTheScriptAfterTheBox) {
+    game.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
+    game.write("Scenelist.dat", "1\r\none\r\n");
+    game.write("save1.dat", " 3 \r\n");
+    game.picture("data/001.jpg", QColor(0, 0, 200));
+    auto fromTitle = [this](void (MainForm::*first)(), void (MainForm::*second)()) {
+        return [this, first, second] {
+            start();
+            toTitle();
+            (form.get()->*first)();
+            if (second) (form.get()->*second)();
+        };
+    };
+    struct Case {
+        const char* reader;
+        std::initializer_list<QString> script;
+        std::function<void()> run;
+    } cases[] = {
+        {"story start", {".c 1", ".z", ".c 14"}, [this] { startStory(); }},
+        {"page read", {"one", ".k", ".c 1", ".z", ".c 14"}, [this] { startStory(); form->imgAhead_Click(); }},
+        {"choice block", {"q", ".s", "Skip", "a"}, [this] { startStory(); }},
+        {"jump from a choice",
+         {"q", ".s", "*there", "a", "Skip", "b", "-", ".k", ".*there", ".c 1", ".c abc"},
+         [this] { startStory(); form->lblSel_Click(0); }},
+        {"load", {"one", ".k", ".p 3", "resumed", ".z", ".f 9"},
+         fromTitle(&MainForm::LoadGameImage_Click, &MainForm::NewGameImage_Click)},
+        {"scene replay", {".h 1", ".c 1", ".h x"}, fromTitle(&MainForm::SceneImage_Click, &MainForm::MusicPlay_Click)},
+    };
+    for (const Case& c : cases) {
+        game.script(c.script);
+        std::optional<bool> openWhileBoxIsUp;
+        media.whileMessageBoxIsUp = [&] { openWhileBoxIsUp = form->ScenarioFile.has_value(); };
+        c.run();
+        EXPECT_EQ(media.only("msgbox").size(), 1) << c.reader;
+        EXPECT_EQ(openWhileBoxIsUp, true) << c.reader;
+        EXPECT_FALSE(form->ScenarioFile) << c.reader;
+        EXPECT_EQ(media.requests.last(), QStringLiteral("end")) << c.reader;
+        EXPECT_TRUE(form->Ended) << c.reader;
+    }
+}
+
 TEST_F(Paging, BadBytesAndOddFilesNeverStopTheGame) {
     struct Case {
         std::string bytes;
@@ -73,7 +155,8 @@ TEST_F(Paging, BadBytesAndOddFilesNeverStopTheGame) {
         {"", QString()},
         {"no final line end", QStringLiteral("no final line end\r\n")},
         {"lone\nLF\rCR\r\n.k", QStringLiteral("lone\r\nLF\r\nCR\r\n")},
-        {std::string(10 * 1024 * 1024, 'a') + "\r\n.k\r\n", QString(10 * 1024 * 1024, QLatin1Char('a')) + "\r\n"},
+        // A line far longer than a page can show is kept cut.
+        {std::string(10 * 1024 * 1024, 'a') + "\r\n.k\r\n", QString(4096, QLatin1Char('a')) + "\r\n"},
     };
     for (const Case& c : cases) {
         game.write("datafile", c.bytes);

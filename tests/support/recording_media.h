@@ -17,6 +17,7 @@ public:
     int mode = 524;
     bool ended = false;
     std::function<void()> musicEnded;
+    std::function<void()> whileMessageBoxIsUp;  // runs as the box would be on screen
 
     QString mciSend(const QString& command) override {
         const QString reply = command.left(6).toLower() == QLatin1String("status") ? statusReply : QString();
@@ -32,6 +33,7 @@ public:
     void setMusicEndedHandler(std::function<void()> h) override { musicEnded = std::move(h); }
     void messageBox(const QString& title, const QString& text) override {
         requests << QStringLiteral("msgbox ") + title + QLatin1Char(' ') + text;
+        if (whileMessageBoxIsUp) whileMessageBoxIsUp();
     }
     void beep() override { requests << QStringLiteral("beep"); }
     void endProgram() override {

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_output.h"
 
 #include "platform/audio/audio_format.h"
+#include "platform/audio/library_log.h"
 #include "platform/trace.h"
 
 #include <SDL.h>
@@ -122,6 +123,7 @@ void AudioOutput::run() {
     // SIGTERM and turn them into events nobody reads: the player could then not be
     // stopped by a logout or a kill. Leave the signals alone.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    routeSdlLog();
     // The default driver may come up and still have no device to open (no sound card,
     // no sound server): then play into the dummy driver rather than not at all.
     bool open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openDevice();

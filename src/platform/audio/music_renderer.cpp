@@ -2,7 +2,7 @@
 
 #include "platform/audio/audio_format.h"
 #include "platform/audio/midi_file.h"
-#include "platform/library_messages.h"
+#include "platform/audio/library_log.h"
 
 #include <fluidsynth.h>
 

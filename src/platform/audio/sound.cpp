@@ -1,16 +1,53 @@
 #include "platform/audio/sound.h"
 
+#include "platform/seq_file.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <numbers>
 
 namespace tess::audio {
 
+namespace {
+
+// A chunk that claims more bytes than the file holds is cut to what is there, as a
+// truncated file is read; left alone, the loader would first allocate whatever a damaged
+// header claims (gigabytes for a few bytes of file).
+void clampRiffChunks(std::string& bytes) {
+    auto get = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+               std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+    };
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return;
+    if (get(4) > bytes.size() - 8) put(4, std::uint32_t(bytes.size() - 8));
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::size_t room = bytes.size() - at - 8;
+        std::size_t length = get(at + 4);
+        if (length > room) {
+            length = room;
+            put(at + 4, std::uint32_t(length));
+        }
+        at += 8 + length + (length & 1);
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<const Sound> decodeWave(const std::filesystem::path& file) {
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    // Read through our own reader: only a regular file, never blocking on a FIFO.
+    auto bytes = readFileBytes(file);
+    if (!bytes || bytes->size() > std::size_t(std::numeric_limits<int>::max())) return nullptr;
+    clampRiffChunks(*bytes);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     if (!rw) return nullptr;
     SDL_AudioSpec spec{};
     Uint8* data = nullptr;
@@ -26,9 +63,15 @@ std::shared_ptr<const Sound> decodeWave(const std::filesystem::path& file) {
         return nullptr;
     }
     const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes <= 0) {
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    // A data chunk shorter than one frame is a sound of no length (SDL may hand back
+    // no buffer at all for it).
     cvt.len = int(length) - int(length) % frameBytes;
     std::vector<Uint8> buffer(std::size_t(cvt.len) * std::size_t(cvt.len_mult) + 64);
-    std::memcpy(buffer.data(), data, std::size_t(cvt.len));
+    if (cvt.len > 0) std::memcpy(buffer.data(), data, std::size_t(cvt.len));
     SDL_FreeWAV(data);
     cvt.buf = buffer.data();
     int converted = cvt.len;
@@ -39,7 +82,8 @@ std::shared_ptr<const Sound> decodeWave(const std::filesystem::path& file) {
 
     auto sound = std::make_shared<Sound>();
     sound->samples.resize(std::size_t(converted) / sizeof(float) / kChannels * kChannels);
-    std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(float));
+    if (!sound->samples.empty())
+        std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(float));
     return sound;
 }
 

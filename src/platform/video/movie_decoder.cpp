@@ -290,6 +290,9 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path& fi
     // The player prints nothing while it plays: a damaged movie's complaints are dropped.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    // Opening a FIFO or a device would block the window; only plain files are movies.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
     std::unique_ptr<MovieDecoder> decoder(new MovieDecoder);
     decoder->av_ = std::make_unique<Av>();
     Av& av = *decoder->av_;
@@ -520,7 +523,9 @@ int MovieDecoder::readSound(float* out, int frames) {
         }
         soundFrames_ -= std::size_t(copied);
         soundTime_ += double(copied) / audio::kSampleRate;
-        low = !soundEof_ && soundFrames_ < kSoundAhead;
+        // Wake the decoder as soon as it has work again: with sound far ahead of the
+        // pictures it may be sleeping on a full sound queue while pictures are wanted.
+        low = copied > 0 && wantsMore();
     }
     if (low) cv_.notify_all();
     return copied;

@@ -293,3 +293,26 @@ TEST_F(MovieControlTest, AMovieThatBreaksOffStopsOnItsLastGoodFrame) {
 
 }  // namespace
 }  // namespace tess::test
+
+namespace tess::test {
+namespace {
+
+// Found by fuzzing: a damaged file whose sound runs far ahead of its pictures. The
+// decoder slept on its full sound queue and was not woken when the sound was taken,
+// so the pictures (and a caller waiting for the decoder) starved.
+TEST(MovieDecoderFindings, SoundFarAheadOfThePicturesNeverStallsTheDecoder) {
+    auto decoder = video::MovieDecoder::open(std::filesystem::path(TESSAROON_SOURCE_DIR) /
+                                             "tests/platform/video/fixtures/sound-far-ahead.avi");
+    ASSERT_NE(decoder, nullptr);
+    std::vector<float> sound(44100 * 2);
+    for (int i = 0; i < 8 && !decoder->videoDone(); ++i) {
+        decoder->waitUntilIdle();  // hung here before
+        decoder->takeDue(1e9);
+        decoder->readSound(sound.data(), 44100);
+    }
+    decoder->rewind();
+    decoder->waitUntilIdle();
+}
+
+}  // namespace
+}  // namespace tess::test

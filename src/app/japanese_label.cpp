@@ -1,0 +1,94 @@
+#include "app/japanese_label.h"
+
+#include <QPainter>
+#include <QStyleOption>
+#include <QTextLayout>
+#include <cmath>
+
+namespace tess {
+
+namespace {
+
+constexpr QChar kIdeographicSpace(0x3000);
+// What an ideographic space stands as while the text is laid out: an ideograph is no
+// white space to Qt, may break before and after like any full-width character, and is
+// one em wide in every Japanese face, as the ideographic space is. It is laid out but
+// drawn in no colour, so the space still shows as a space.
+constexpr QChar kWideStandIn(0x4E00);
+
+}  // namespace
+
+void JapaneseLabel::paintEvent(QPaintEvent* event) {
+    // Without ideographic spaces, or on one line that never wraps, Qt's own layout is the
+    // one wanted. The game's labels wrap from the top left; any other look is left to Qt.
+    const Qt::Alignment placed = alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask);
+    if (!wordWrap() || !isEnabled() || !text().contains(kIdeographicSpace) || text().isRightToLeft() ||
+        placed != (Qt::AlignLeft | Qt::AlignTop)) {
+        QLabel::paintEvent(event);
+        return;
+    }
+
+    QPainter painter(this);
+    drawFrame(&painter);
+    // The rectangle QLabel gives its text: inside the frame, the margin and the indent.
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int inset = indent();
+    if (inset < 0 && frameWidth()) inset = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    if (inset > 0) area.adjust(inset, inset, 0, 0);
+
+    // The text as Qt's label drawing prepares it (a carriage return is a blank, a line
+    // feed a line separator, tabs are expanded), with the spaces standing in.
+    QString laid = text();
+    QList<QTextLayout::FormatRange> unseen;
+    for (qsizetype i = 0; i < laid.size(); ++i) {
+        QChar& c = laid[i];
+        if (c == u'\r') {
+            c = u' ';
+        } else if (c == u'\n') {
+            c = QChar::LineSeparator;
+        } else if (c == kIdeographicSpace) {
+            c = kWideStandIn;
+            if (!unseen.isEmpty() && unseen.last().start + unseen.last().length == i) {
+                ++unseen.last().length;
+            } else {
+                QTextLayout::FormatRange run;
+                run.start = int(i);
+                run.length = 1;
+                run.format.setForeground(Qt::transparent);
+                unseen.append(run);
+            }
+        }
+    }
+
+    // Lines as Qt's label drawing places them: each on a whole pixel, the leading between
+    // them, none begun below the bottom.
+    QTextLayout layout(laid, painter.font());
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    // Qt's label drawing sets its tab stops eight x widths apart, in whole pixels.
+    option.setTabStopDistance(QFontMetrics(painter.font()).horizontalAdvance(QString(8, u'x')));
+    layout.setTextOption(option);
+    layout.setFormats(unseen);
+    const qreal leading = QFontMetricsF(painter.font()).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax<qreal>(0, area.width()));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = qMax(width, line.naturalTextWidth());
+        if (height >= area.height()) break;
+    }
+    layout.endLayout();
+
+    QStyleOption opt;
+    opt.initFrom(this);
+    painter.setPen(QPen(opt.palette.brush(foregroundRole()), painter.pen().widthF()));
+    if (!QRectF(area).contains(QRectF(area.x(), area.y(), width, height))) painter.setClipRect(area, Qt::IntersectClip);
+    for (int i = 0; i < layout.lineCount(); ++i) layout.lineAt(i).draw(&painter, area.topLeft());
+}
+
+}  // namespace tess

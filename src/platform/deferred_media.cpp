@@ -1,0 +1,96 @@
+#include "platform/deferred_media.h"
+
+#include "platform/after_first_paint.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace tess {
+
+namespace {
+
+// What is left when the sound and movie layer cannot be had at all: silence, no movie,
+// and still the warning box and the end of the program.
+class SilentMedia : public Media {
+public:
+    QString mciSend(const QString&) override { return {}; }
+    void wave(const std::optional<QString>&, int) override {}
+    void movieCommand(const QString&) override {}
+    void movieSet(const QString&, const QString&) override {}
+    int movieMode() override { return 524; }
+    void setMusicEndedHandler(std::function<void()>) override {}
+    void messageBox(const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+    }
+    void beep() override { QApplication::beep(); }
+    void endProgram() override { QCoreApplication::exit(0); }
+};
+
+}  // namespace
+
+DeferredMedia::DeferredMedia(Parts parts) : parts_(std::move(parts)), context_(std::make_unique<QObject>()) {}
+
+DeferredMedia::~DeferredMedia() {
+    if (preparing_.joinable()) preparing_.join();
+    context_.reset();  // drops a "prepared" still on its way, and the wait for the paint
+    real_.reset();
+}
+
+void DeferredMedia::startAfterFirstPaint(QWidget* window) {
+    if (!started_) afterFirstPaint(window, context_.get(), [this] { start(); });
+}
+
+void DeferredMedia::start() {
+    if (started_) return;
+    started_ = true;
+    preparing_ = std::thread([this] {
+        if (parts_.prepare) parts_.prepare();
+        // Built as soon as it can be, so the device and the SoundFont come up before
+        // the first sound is asked for.
+        QMetaObject::invokeMethod(context_.get(), [this] { real(); }, Qt::QueuedConnection);
+    });
+}
+
+Media& DeferredMedia::real() {
+    if (real_) return *real_;
+    start();
+    if (preparing_.joinable()) preparing_.join();
+    if (parts_.make) real_ = parts_.make();
+    if (!real_) real_ = std::make_unique<SilentMedia>();
+    for (const auto& [handle, window] : displayWindows_)
+        if (window) real_->addDisplayWindow(handle, window);
+    displayWindows_.clear();
+    if (musicEndedHandler_) real_->setMusicEndedHandler(std::move(musicEndedHandler_));
+    musicEndedHandler_ = nullptr;
+    return *real_;
+}
+
+QString DeferredMedia::mciSend(const QString& command) { return real().mciSend(command); }
+
+void DeferredMedia::wave(const std::optional<QString>& path, int flags) { real().wave(path, flags); }
+
+void DeferredMedia::movieCommand(const QString& word) { real().movieCommand(word); }
+
+void DeferredMedia::movieSet(const QString& property, const QString& value) { real().movieSet(property, value); }
+
+int DeferredMedia::movieMode() { return real().movieMode(); }
+
+void DeferredMedia::addDisplayWindow(const QString& handle, QWidget* window) {
+    if (real_) real_->addDisplayWindow(handle, window);
+    else displayWindows_.emplace_back(handle, window);
+}
+
+void DeferredMedia::setMusicEndedHandler(std::function<void()> handler) {
+    if (real_) real_->setMusicEndedHandler(std::move(handler));
+    else musicEndedHandler_ = std::move(handler);
+}
+
+void DeferredMedia::messageBox(const QString& title, const QString& text) { real().messageBox(title, text); }
+
+void DeferredMedia::beep() { real().beep(); }
+
+void DeferredMedia::endProgram() { real().endProgram(); }
+
+}  // namespace tess

@@ -1,0 +1,60 @@
+#pragma once
+// The outside world made ready after the window is on screen. Loading the sound and
+// movie libraries and opening the device cost more than everything else the first
+// window needs, and nothing sounds before the title screen, so they wait: `prepare`
+// runs on a background thread once the window has been painted, then `make` builds the
+// real media on the user-interface thread. A request that comes earlier waits for both
+// and is then served exactly as it would have been.
+
+#include "platform/media.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tess {
+
+class DeferredMedia : public Media {
+public:
+    struct Parts {
+        std::function<void()> prepare;                  // any thread; may be slow
+        std::function<std::unique_ptr<Media>()> make;   // UI thread; nothing: no sound at all
+    };
+    explicit DeferredMedia(Parts parts);
+    ~DeferredMedia() override;
+
+    // Starts preparing as soon as `window` has been painted once.
+    void startAfterFirstPaint(QWidget* window);
+    // Starts preparing now (no effect once started).
+    void start();
+    // The real media, built now if it is not yet: waits for the preparation.
+    Media& real();
+    bool isReady() const { return real_ != nullptr; }
+
+    QString mciSend(const QString& command) override;
+    void wave(const std::optional<QString>& path, int flags) override;
+    void movieCommand(const QString& word) override;
+    void movieSet(const QString& property, const QString& value) override;
+    int movieMode() override;
+    void addDisplayWindow(const QString& handle, QWidget* window) override;
+    void setMusicEndedHandler(std::function<void()> handler) override;
+    void messageBox(const QString& title, const QString& text) override;
+    void beep() override;
+    void endProgram() override;
+
+private:
+    Parts parts_;
+    std::thread preparing_;
+    bool started_ = false;
+    std::unique_ptr<QObject> context_;  // receives "painted" and "prepared" on the UI thread
+    std::unique_ptr<Media> real_;
+    // What the form told us before the real media existed, handed on when it does.
+    std::vector<std::pair<QString, QPointer<QWidget>>> displayWindows_;
+    std::function<void()> musicEndedHandler_;
+};
+
+}  // namespace tess

@@ -1,0 +1,20 @@
+// A child for the kill test: rewrites every record and save slot of a game folder over
+// and over with the player's own formats and atomic write, alternating two versions of
+// each, and reports each finished write with one byte on standard output. The test kills
+// it at arbitrary moments.
+#include "kill/record_versions.h"
+#include "platform/seq_file.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const std::filesystem::path folder = argv[1];
+    for (unsigned round = 0;; ++round) {
+        for (const auto& record : tess::test::recordVersions()) {
+            if (!tess::writeFileAtomically(folder / record.name, record.versions[round % 2])) return 1;
+            if (::write(1, "w", 1) != 1) return 1;
+        }
+    }
+}
