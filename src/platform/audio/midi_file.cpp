@@ -176,7 +176,7 @@ private:
     long trackpos_ = 0;
     long tracklen_ = 0;
     bool eot_ = false;
-    int varlen_ = 0;
+    long long varlen_ = 0;  // wide enough for the shift before a fifth byte is refused
     int tracks_ = 0;
     int division_ = 0;
 };
