@@ -61,6 +61,10 @@ struct MovieDecoder::Av {
     AVFrame* frame = av_frame_alloc();
     double nextVideoTime = 0;
     double nextSoundTime = 0;
+    // A palette file gives its first palette with its first picture only; a rewound
+    // movie gets it again, or it would keep the last palette it met.
+    std::vector<uint8_t> firstPalette;
+    bool firstVideoPacket = true;
     int retries = 0;
 
     ~Av() {
@@ -147,9 +151,18 @@ struct MovieDecoder::Av {
             for (unsigned i = 0; i < format->nb_streams; ++i)
                 if (int(i) != videoIndex && int(i) != soundIndex) format->streams[i]->discard = AVDISCARD_ALL;
         }
-        avcodec_flush_buffers(video);
+        // The picture decoder starts over as new: a palette changed later in the movie
+        // would otherwise colour its first frames, since the file's first palette is
+        // given only at the start.
+        if (AVCodecContext* fresh = openCodec(format->streams[videoIndex], video->codec)) {
+            avcodec_free_context(&video);
+            video = fresh;
+        } else {
+            avcodec_flush_buffers(video);
+        }
         if (sound) avcodec_flush_buffers(sound);
         dropResampler();
+        firstVideoPacket = true;
         nextVideoTime = nextSoundTime = 0;
         retries = 0;
         return ok;
@@ -393,6 +406,16 @@ void MovieDecoder::decodeStep(std::uint64_t generation) {
     av.retries = 0;
     // A damaged packet is skipped; the decoder carries on with the next one.
     if (av.packet->stream_index == av.videoIndex) {
+        if (av.firstVideoPacket) {
+            av.firstVideoPacket = false;
+            size_t size = 0;
+            if (const uint8_t* palette = av_packet_get_side_data(av.packet, AV_PKT_DATA_PALETTE, &size)) {
+                if (av.firstPalette.empty()) av.firstPalette.assign(palette, palette + size);
+            } else if (!av.firstPalette.empty()) {
+                if (uint8_t* again = av_packet_new_side_data(av.packet, AV_PKT_DATA_PALETTE, av.firstPalette.size()))
+                    std::copy(av.firstPalette.begin(), av.firstPalette.end(), again);
+            }
+        }
         avcodec_send_packet(av.video, av.packet);
         receiveVideo(generation);
     } else if (av.packet->stream_index == av.soundIndex) {

@@ -103,6 +103,10 @@ TEST_F(MovieControlTest, EveryOldCodecPlaysToItsLastFrameAndStops) {
         EXPECT_EQ(control->mode(), video::kModeStopped);
         EXPECT_TRUE(close(onScreen(), frameColor(5)));  // the last frame stays
         EXPECT_GE(control->decoder()->framesDecoded(), 6u);
+        // Rewound, it starts as new: the first frame in its first colours.
+        control->command(QStringLiteral("Prev"));
+        run(0.01);
+        EXPECT_TRUE(close(onScreen(), frameColor(0))) << onScreen().name().toStdString();
         control->command(QStringLiteral("Close"));
     }
 }
