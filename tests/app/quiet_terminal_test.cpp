@@ -46,11 +46,13 @@ protected:
 
     // Runs the player past the start of the title theme (the third tick of the startup
     // timer) and returns what it wrote to stderr.
-    QByteArray runPlayer(const QString& trace = {}) {
+    // `driver` empty: SDL's own choice of sound driver, as on a player's desktop.
+    QByteArray runPlayer(const QString& trace = {}, const QString& driver = QStringLiteral("dummy")) {
         QProcess player;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        if (driver.isEmpty()) env.remove(QStringLiteral("SDL_AUDIODRIVER"));
+        else env.insert(QStringLiteral("SDL_AUDIODRIVER"), driver);
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // unset, Qt warns: one more message to keep quiet
         env.remove(QStringLiteral("TESSAROON_TRACE"));
         env.remove(QStringLiteral("TESSAROON_SOUNDFONT"));
@@ -69,6 +71,11 @@ protected:
 
 TEST_F(QuietTerminal, DamagedPicturesSoundFontAndMusicPrintNothing) {
     EXPECT_EQ(runPlayer().toStdString(), "");
+}
+
+// Without a sound card ALSA complains about every device SDL tries.
+TEST_F(QuietTerminal, TheSoundSystemsOwnComplaintsPrintNothing) {
+    EXPECT_EQ(runPlayer({}, QString()).toStdString(), "");
 }
 
 TEST_F(QuietTerminal, TheLibrariesMessagesGoToTheTraceAndTheDamagedThemeIsSilence) {

@@ -7,7 +7,10 @@
 #include <fluidsynth.h>
 #include <glib.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace tess::audio {
@@ -45,6 +48,34 @@ GLogWriterOutput glibStructured(GLogLevelFlags level, const GLogField* fields, g
     return G_LOG_WRITER_HANDLED;
 }
 
+// ALSA, which SDL opens for the sound card, prints its configuration errors (no card,
+// no such device) straight to the terminal unless given a handler of its own.
+extern "C" void alsaMessage(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    if (!traceEnabled()) return;
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    traceFrom("alsa", "error",
+              QStringLiteral("%1:%2 %3: %4%5")
+                  .arg(QLatin1String(file ? file : ""))
+                  .arg(line)
+                  .arg(QLatin1String(function ? function : ""), QString::fromLocal8Bit(text),
+                       err ? QStringLiteral(" (%1)").arg(err) : QString()));
+}
+
+void routeAlsaLog() {
+    // SDL loads the library itself when it looks for a card; loading it first (if it is
+    // there at all) lets the handler be set before SDL's first call.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(alsaMessage);
+    // The library stays loaded: the handler must outlive every use of it.
+}
+
 void sdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
     if (priority < SDL_LOG_PRIORITY_WARN) return;
     traceFrom("sdl", priority >= SDL_LOG_PRIORITY_ERROR ? "error" : "warning", QString::fromUtf8(message ? message : ""));
@@ -66,7 +97,10 @@ void routeFluidSynthLog() {
 
 void routeSdlLog() {
     static std::once_flag once;
-    std::call_once(once, [] { SDL_LogSetOutputFunction(sdlMessage, nullptr); });
+    std::call_once(once, [] {
+        SDL_LogSetOutputFunction(sdlMessage, nullptr);
+        routeAlsaLog();
+    });
 }
 
 }  // namespace tess::audio
