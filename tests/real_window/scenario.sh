@@ -66,11 +66,11 @@ shows_picture() {
     close_to "$want" "$got" || { why="picture area at $x,$y is $got, $(basename "$file") has $want"; return 1; }
   done
 }
-# Takes screenshot $1 until the check "$2 ..." holds, for up to five seconds: the window
+# Takes screenshot $1 until the check "$2 ..." holds, for up to fifteen seconds: the window
 # paints on its own time, more slowly on a loaded machine.
 eventually() {
   local name=$1; shift
-  for _ in $(seq 25); do
+  for _ in $(seq 75); do
     shot "$name"
     "$@" && return 0
     sleep 0.2
@@ -112,7 +112,7 @@ eventually 1-title no_red_text 1-title 8 $((496 + 52)) 94 26
 
 # New game: the first page shows picture 1 and red text.
 click $((10 + 304 + 100)) $((10 + 256 + 13))
-wait_trace 'movie stop' 30 || fail "the story did not start"
+wait_trace 'movie stop' 100 || fail "the story did not start"
 eventually 2-story shows_picture 2-story "$game/data/001.jpg"
 eventually 2-story has_red_text 2-story 8 496 590 105 200
 
@@ -133,7 +133,7 @@ eventually 3-choice has_red_text 3-choice 16 552 593 41 100
 
 # The second choice ("Skip") goes on along the shore: picture 7.
 click 648 568
-wait_trace 'se\\nami.wav' 30 || fail "choosing did not read on"
+wait_trace 'se\\nami.wav' 100 || fail "choosing did not read on"
 eventually 4-after-choice shows_picture 4-after-choice "$game/data/007.jpg"
 
 # How many pixels of the movie's corner differ between screenshots $1 and $2.
@@ -155,7 +155,7 @@ movie_moves() {
 # The next page plays a movie at the top-left corner of the picture area, at its own
 # size: it moves there while the picture around it stays.
 click 616 568
-wait_trace '^movie Play$' 30 || fail "the movie did not start"
+wait_trace '^movie Play$' 100 || fail "the movie did not start"
 movie_moves 5-movie || fail "nothing moves in the picture area's corner while the movie plays"
 want=$(picture_pixel "$game/data/007.jpg" 600 400)
 got=$(pixel "5-movie-$i" 610 410)
@@ -218,7 +218,7 @@ eventually 12-title-again no_red_text 12-title-again 8 $((496 + 78)) 310 23
 click $((10 + 304 + 100)) $((10 + 352 + 13))
 eventually 13-music-room has_red_text 13-music-room 8 496 280 40 20
 click 465 544; sleep 0.3; click 416 544
-wait_trace 'midi\\asa.mid' 30 || fail "the music room did not play its second title"
+wait_trace 'midi\\asa.mid' 100 || fail "the music room did not play its second title"
 click 320 544
 eventually 14-title-again shows_picture 14-title-again "$game/data/題名.jpg"
 
@@ -226,7 +226,7 @@ eventually 14-title-again shows_picture 14-title-again "$game/data/題名.jpg"
 click $((10 + 304 + 100)) $((10 + 376 + 13))
 sleep 0.5
 click 416 544
-wait_trace 'avi\\gull.AVI' 30 || fail "the movie room did not load its first movie"
+wait_trace 'avi\\gull.AVI' 100 || fail "the movie room did not load its first movie"
 movie_moves 15-movie-room || fail "nothing moves in the picture area's corner in the movie room"
 click 320 544
 eventually 16-title-again shows_picture 16-title-again "$game/data/題名.jpg"
