@@ -8,7 +8,6 @@
 #include <glib.h>
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
@@ -52,16 +51,15 @@ GLogWriterOutput glibStructured(GLogLevelFlags level, const GLogField* fields, g
 // no such device) straight to the terminal unless given a handler of its own.
 extern "C" void alsaMessage(const char* file, int line, const char* function, int err, const char* fmt, ...) {
     if (!traceEnabled()) return;
-    char text[512];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
+    const QString text = QString::vasprintf(fmt, args);
     va_end(args);
     traceFrom("alsa", "error",
               QStringLiteral("%1:%2 %3: %4%5")
                   .arg(QLatin1String(file ? file : ""))
                   .arg(line)
-                  .arg(QLatin1String(function ? function : ""), QString::fromLocal8Bit(text),
+                  .arg(QLatin1String(function ? function : ""), text,
                        err ? QStringLiteral(" (%1)").arg(err) : QString()));
 }
 
