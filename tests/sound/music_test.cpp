@@ -83,6 +83,14 @@ private:
     Media& inner_;
 };
 
+// Brings a window on the real sound layer to its title screen, the theme loaded.
+void toTitleWithTheme(MainForm& form, RealMedia& sound) {
+    form.Timer1.stop();
+    form.Timer2.stop();
+    for (int i = 0; i < 3; ++i) form.Timer2_Timer();
+    sound.settle();
+}
+
 // The real sound layer without a device: the title theme is a quarter-second note and the
 // form's watch restarts it each time the rendering reaches its end.
 TEST(MusicLoop, TheTitleThemeRepeatsThroughTheFormsWatch) {
@@ -92,10 +100,7 @@ TEST(MusicLoop, TheTitleThemeRepeatsThroughTheFormsWatch) {
     RealMedia sound(folder, RealMediaOptions{testing::testSoundFont(), false});
     Spy spy(sound);
     MainForm form(folder, spy);
-    form.Timer1.stop();
-    form.Timer2.stop();
-    for (int i = 0; i < 3; ++i) form.Timer2_Timer();
-    sound.settle();
+    toTitleWithTheme(form, sound);
 
     constexpr int kChunk = 256;
     std::vector<float> buf(kChunk * 2);
@@ -138,10 +143,7 @@ TEST(MusicLoop, AnEndPostedForAWindowDestroyedMeanwhileReachesNothing) {
     Spy spy(sound);
     {
         MainForm form(folder, spy);
-        form.Timer1.stop();
-        form.Timer2.stop();
-        for (int i = 0; i < 3; ++i) form.Timer2_Timer();
-        sound.settle();
+        toTitleWithTheme(form, sound);
         std::vector<float> buf(44100 / 2 * 2);
         sound.pull(buf.data(), 44100 / 2);  // past the end: the end event waits in the queue
     }
