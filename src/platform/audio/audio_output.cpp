@@ -1,4 +1,5 @@
 #include "platform/audio/audio_output.h"
+#include "platform/audio/sound.h"
 
 #include "platform/audio/audio_format.h"
 #include "platform/audio/library_log.h"
@@ -95,6 +96,7 @@ void AudioOutput::closeDevice() {
     // Closing waits for SDL's thread, which must not be left waiting for the lock.
     if (held_) SDL_UnlockAudioDevice(device_);
     held_ = false;
+    std::lock_guard sdl(sdlAudioMutex());
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
     running_ = false;
@@ -122,6 +124,7 @@ void AudioOutput::run() {
     // SDL's audio brings its event system with it, which would take over SIGINT and
     // SIGTERM and turn them into events nobody reads: the player could then not be
     // stopped by a logout or a kill. Leave the signals alone.
+    std::unique_lock sdl(sdlAudioMutex());
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     routeSdlLog();
     // The default driver may come up and still have no device to open (no sound card,
@@ -131,6 +134,7 @@ void AudioOutput::run() {
         SDL_AudioQuit();
         open = SDL_AudioInit("dummy") == 0 && openDevice();
     }
+    sdl.unlock();
     if (open) {
         // The device opens paused: hold it so from the start (see setRunning).
         SDL_LockAudioDevice(device_);

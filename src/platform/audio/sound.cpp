@@ -42,11 +42,17 @@ void clampRiffChunks(std::string& bytes) {
 
 }  // namespace
 
+std::mutex& sdlAudioMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 std::shared_ptr<const Sound> decodeWave(const std::filesystem::path& file) {
     // Read through our own reader: only a regular file, never blocking on a FIFO.
     auto bytes = readFileBytes(file);
     if (!bytes || bytes->size() > std::size_t(std::numeric_limits<int>::max())) return nullptr;
     clampRiffChunks(*bytes);
+    std::lock_guard sdl(sdlAudioMutex());
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
     if (!rw) return nullptr;
     SDL_AudioSpec spec{};

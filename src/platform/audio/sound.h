@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tess::audio {
@@ -20,5 +21,9 @@ std::shared_ptr<const Sound> decodeWave(const std::filesystem::path& file);
 
 // The short alert sound of the player: a soft two-tone chime of about 150 ms.
 std::shared_ptr<const Sound> makeAlertSound();
+
+// SDL's set-up and tear-down of its audio and its wave loader read and write the same
+// unguarded state (hints, driver strings): they run one at a time under this lock.
+std::mutex& sdlAudioMutex();
 
 }  // namespace tess::audio
