@@ -150,10 +150,17 @@ private:
         if (status == 0xFF) {  // meta event
             const int type = getc();
             if (type < 0 || !readVarlen()) return false;
-            if (varlen_ && !read(nullptr, varlen_)) return false;
+            unsigned char tempo[3] = {};
+            if (type == 0x51 && varlen_ == 3) {
+                if (!read(tempo, 3)) return false;
+            } else if (varlen_ && !read(nullptr, varlen_)) {
+                return false;
+            }
             switch (type) {
             case 0x2F: eot_ = true; return varlen_ == 0;  // end of track
-            case 0x51: return varlen_ == 3;               // tempo
+            // A tempo of zero microseconds a beat would stop the player's clock for good:
+            // it divides by it.
+            case 0x51: return varlen_ == 3 && (tempo[0] | tempo[1] | tempo[2]) != 0;
             case 0x54: return varlen_ == 5;               // SMPTE offset
             case 0x58: return varlen_ == 4;               // time signature
             case 0x59: return varlen_ == 2;               // key signature

@@ -47,6 +47,7 @@ TEST(MidiFile, RefusesWhatFluidSynthCannotLoad) {
              kHeader + std::string("MTrk\0\0\0\6\0\x13\x37\x42\x42\x42", 14),     // garbage events
              kHeader + std::string("MTrk\0\0\0\5\0\xF3\x01\x02\x03", 13),          // not a file's message
              kHeader + std::string("MTrk\0\0\0\7\0\xFF\x51\x02\x07\xA1\0", 15),  // tempo of two bytes
+             kHeader + std::string("MTrk\0\0\0\x0B\0\xFF\x51\x03\0\0\0\0\xFF\x2F\0", 19),  // tempo of zero
              kHeader + std::string("MTrk\0\0\0\4\0\xFF\x2F\1", 12),                 // end of track with data
              kHeader + std::string("MTrk\0\0\0\x08\xFF\xFF\xFF\xFF\x7F\xFF\x2F\0", 16),  // delta of five bytes
              kHeader + std::string("XTRA\0\0\0\0", 8) + kTrack,                        // another chunk first

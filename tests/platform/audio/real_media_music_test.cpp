@@ -158,6 +158,11 @@ TEST_F(RealMediaMusicTest, AFileThatCannotBePlayedOpensNothing) {
 TEST_F(RealMediaMusicTest, ADamagedPieceUnderTheLoopingAliasIsSilenceWithoutRestartOrMessage) {
     writeGarbageEventsMidi(root() / "midi" / "garbage.mid");
     writeLyingHeaderMidi(root() / "midi" / "lying.mid");
+    // a note held for 960 ticks at a tempo of zero microseconds a beat
+    writeBytes(root() / "midi" / "still.mid",
+               QByteArray("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x18"
+                          "\0\xFF\x51\x03\0\0\0\0\xC0\x13\0\x90\x3C\x64\x87\x40\x80\x3C\x40\0\xFF\x2F\0",
+                          46));
     int restarts = 0;
     onEnded = [&] {  // the form's watch pass
         if (send("Status MIDI1 mode").left(7).toLower() == "stopped") {
@@ -165,7 +170,7 @@ TEST_F(RealMediaMusicTest, ADamagedPieceUnderTheLoopingAliasIsSilenceWithoutRest
             ++restarts;
         }
     };
-    for (const QString name : {"garbage.mid", "lying.mid"}) {
+    for (const QString name : {"garbage.mid", "lying.mid", "still.mid"}) {
         CapturedStderr err;
         audio.clear();
         EXPECT_EQ(send("Open \"" + full("\\midi\\" + name) + "\" alias MIDI1"), "");
