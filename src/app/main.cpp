@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     // Before anything Qt could print: its messages go to the trace at most. (The sound
     // and movie module routes FluidSynth's, GLib's and SDL's where it starts them.)
     tess::routeQtMessages();
+    // A write past the user's file size limit fails like a full disk, with the old
+    // record kept and a message, instead of killing the player.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
 

@@ -190,6 +190,13 @@ std::string printForm(long long value) {
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
     traceLine(QStringLiteral("write ") + QString::fromStdString(path.filename().string()));
+    // A file marked read-only is kept as it is, although the folder would let a new one
+    // be renamed over it: whoever marked it meant to keep it. The mode bits count even
+    // for a user whom permissions do not stop.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0))
+        return false;
     std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).native();
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return false;
