@@ -1,6 +1,7 @@
 // The player: one window over a game folder, the executable's own folder unless another
 // is given as the one argument.
 #include "app/main_form.h"
+#include "comforts/comforts.h"
 #include "platform/game_folder.h"
 #include "media_module/media_module.h"
 #include "platform/deferred_media.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     tess::DeferredMedia device(tess::realMediaModule(folder));
     tess::TracingMedia media(device);
     tess::MainForm form(folder, media);
+    // Keys, the wheel, skip, auto-advance and the backlog.
+    tess::Comforts comforts(form);
     device.startAfterFirstPaint(form.Picture1);
     form.show();
     // For measuring start-up: leave as soon as the window has been painted once.

@@ -178,6 +178,13 @@ public:
     const GameFolder& folder() const { return folder_; }
     Media& media() { return media_; }
 
+signals:
+    // For the reader's comforts (backlog, auto-advance); nothing of the game listens.
+    // A page of text has been shown in full; a story has been started, loaded or
+    // replayed from its start.
+    void pageShown(const QString& text);
+    void storyStarted();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -36,6 +36,7 @@ void MainForm::StartSceneReplay() {
             const std::string_view line = ScenarioFile->readLine();
             if (line.empty() || line.front() != '.' || line.substr(1) != marker) continue;
             imgAhead->setShown(true);
+            emit storyStarted();
             readPages(false);
             return;
         }

@@ -38,6 +38,7 @@ public:
 
     QString mciSend(const QString& command) override;
     void wave(const std::optional<QString>& path, int flags) override;
+    bool voicePlaying() override { return real_ && real_->voicePlaying(); }
     void movieCommand(const QString& word) override;
     void movieSet(const QString& property, const QString& value) override;
     int movieMode() override;

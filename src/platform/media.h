@@ -35,6 +35,11 @@ public:
         (void)window;
     }
 
+    // Whether a sound played once by the wave player is still sounding (or still on its
+    // way to the device). A looping sound never ends and does not count. Not a request
+    // of the game's own: only the reader's auto-advance asks, to wait for a voice.
+    virtual bool voicePlaying() { return false; }
+
     // Called on the UI thread, as one event, each time the piece open under a music
     // alias has played its last event. The looping watch hangs off this.
     virtual void setMusicEndedHandler(std::function<void()> handler) = 0;

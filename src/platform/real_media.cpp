@@ -95,6 +95,8 @@ QString RealMedia::mciSend(const QString& command) {
     return mci_->send(command).reply;
 }
 
+bool RealMedia::voicePlaying() { return waves_->voicePlaying(); }
+
 void RealMedia::wave(const std::optional<QString>& path, int flags) {
     if (!path) {
         waves_->stop();

@@ -73,6 +73,7 @@ void MainForm::LoadPart() {
         if (!path) throw ScenarioError::fileNotFound(QStringLiteral("datafile"));
         ScenarioFile = LineReader::open(*path);
         if (!ScenarioFile) throw ScenarioError::unreadable(QStringLiteral("datafile"));
+        emit storyStarted();
         // The marker is plain ASCII, so lines are compared as bytes, undecoded; only the
         // first character, one or two bytes, is passed over.
         const std::string marker = "p " + std::to_string(SavePoint);

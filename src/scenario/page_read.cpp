@@ -33,8 +33,14 @@ void MainForm::imgAhead_Click() {
 void MainForm::readPages(bool appendOnly) {
     // "Continue" reads the next page; it is a loop here rather than a nested call, so a
     // long run of continuing commands costs no stack.
+    bool unreported = false;
+    auto report = [&] {
+        if (unreported && !PageText.isEmpty()) emit pageShown(PageText);
+        unreported = false;
+    };
     for (;;) {
         if (!appendOnly && !PageText.isEmpty()) {
+            report();
             PageText.clear();
             txtTell->clear();
         }
@@ -58,9 +64,16 @@ void MainForm::readPages(bool appendOnly) {
         if (pageChanged) {
             txtTell->setPlainText(PageText);
             Label1->setText(PageText);
+            unreported = true;
         }
-        if (!command) return;
-        if (RunCommand(*command) != After::Continue) return;
+        if (!command) {
+            report();
+            return;
+        }
+        if (RunCommand(*command) != After::Continue) {
+            report();
+            return;
+        }
         appendOnly = false;
     }
 }
@@ -96,6 +109,7 @@ void MainForm::StartScenario() {
         if (!path) throw ScenarioError::fileNotFound(QStringLiteral("datafile"));
         ScenarioFile = LineReader::open(*path);
         if (!ScenarioFile) throw ScenarioError::unreadable(QStringLiteral("datafile"));
+        emit storyStarted();
         readPages(true);
     });
 }

@@ -16,6 +16,7 @@ public:
     QString statusReply;  // what "Status ..." answers
     int mode = 524;
     bool ended = false;
+    bool voice = false;  // what voicePlaying() answers
     std::function<void()> musicEnded;
     std::function<void()> whileMessageBoxIsUp;  // runs as the box would be on screen
 
@@ -27,6 +28,7 @@ public:
     void wave(const std::optional<QString>& path, int flags) override {
         requests << QStringLiteral("wave %1 %2").arg(path ? *path : QStringLiteral("(null)")).arg(flags);
     }
+    bool voicePlaying() override { return voice; }
     void movieCommand(const QString& word) override { requests << QStringLiteral("movie ") + word; }
     void movieSet(const QString& p, const QString& v) override { requests << QStringLiteral("movie %1=%2").arg(p, v); }
     int movieMode() override { return mode; }

@@ -54,6 +54,7 @@ void WaveChannel::decodeRequests() {
         const Request request = *request_;
         request_.reset();
         decoding_ = true;
+        decodingOnce_ = !request.loop;
         lock.unlock();
 
         std::shared_ptr<const Sound> sound = request.file ? decodeWave(*request.file) : nullptr;
@@ -101,6 +102,15 @@ void WaveChannel::mixInto(float* out, int frames) {
             playing_ = loop_;
         }
     }
+}
+
+bool WaveChannel::voicePlaying() const {
+    {
+        std::lock_guard lock(requestMutex_);
+        if ((request_ && !request_->loop) || (decoding_ && decodingOnce_)) return true;
+    }
+    std::lock_guard lock(playMutex_);
+    return playing_ && !loop_;
 }
 
 bool WaveChannel::active() const {

@@ -32,6 +32,10 @@ public:
     // Blocks until the latest request is decoded and playing (tests, benchmarks).
     void waitUntilDecoded();
 
+    // A sound played once is sounding or being decoded to be played; a looping one
+    // never ends and does not count.
+    bool voicePlaying() const;
+
     void mixInto(float* out, int frames) override;
     bool active() const override;
 
@@ -47,11 +51,12 @@ private:
     std::shared_ptr<const Sound> substitute_;
     std::atomic<std::uint64_t> generation_{0};
 
-    std::mutex requestMutex_;
+    mutable std::mutex requestMutex_;
     std::condition_variable requestCv_;
     std::condition_variable idleCv_;
     std::optional<Request> request_;
     bool decoding_ = false;
+    bool decodingOnce_ = false;  // what is being decoded is to be played once
     bool quit_ = false;
 
     // What plays; the device callback holds this lock only while it copies samples.

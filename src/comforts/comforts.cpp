@@ -1,0 +1,367 @@
+#include "comforts/comforts.h"
+
+#include "app/main_form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSettings>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace tess {
+
+namespace {
+
+// A frame around the widget the keys will press, drawn above everything and letting
+// the mouse through.
+class FocusMark : public QWidget {
+public:
+    explicit FocusMark(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(QColor(255, 255, 255), 2, Qt::DotLine));
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+};
+
+// The small sign that auto-advance is on, in the bottom right corner of the text window.
+class AutoMark : public QWidget {
+public:
+    explicit AutoMark(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 160, 160));
+        // two small "play" triangles
+        for (int x : {3, 11}) p.drawPolygon(QPolygon({QPoint(x, 3), QPoint(x + 7, 8), QPoint(x, 13)}));
+    }
+};
+
+}  // namespace
+
+AutoTiming readAutoTiming() {
+    QSettings settings;
+    AutoTiming timing;
+    timing.pageMs = std::clamp(settings.value(QStringLiteral("auto/pageMs"), timing.pageMs).toInt(), 0, 60'000);
+    timing.charMs = std::clamp(settings.value(QStringLiteral("auto/charMs"), timing.charMs).toInt(), 0, 10'000);
+    return timing;
+}
+
+int autoDelayMs(const QString& page, AutoTiming timing) {
+    const auto chars = std::count_if(page.cbegin(), page.cend(), [](QChar c) {
+        return c != QLatin1Char('\r') && c != QLatin1Char('\n') && !c.isLowSurrogate();
+    });
+    return int(std::min<qint64>(timing.pageMs + qint64(chars) * timing.charMs, 600'000));
+}
+
+Comforts::Comforts(MainForm& form, AutoTiming timing) : form_(form), timing_(timing) {
+    skipTimer.setTimerType(Qt::PreciseTimer);
+    skipTimer.setInterval(kSkipMs);
+    connect(&skipTimer, &QTimer::timeout, this, &Comforts::skipTick);
+    autoTimer.setTimerType(Qt::PreciseTimer);
+    autoTimer.setSingleShot(true);
+    connect(&autoTimer, &QTimer::timeout, this, &Comforts::autoTick);
+
+    focusMark_ = new FocusMark(form_.Client);
+    autoMark_ = new AutoMark(form_.Client);
+    const QRect text = form_.Label1->geometry();
+    autoMark_->setGeometry(text.right() - 22, form_.Client->height() - 18, 22, 16);
+    backlogView_ = new BacklogView(form_.Client);
+    backlogView_->setGeometry(form_.Client->rect());
+    backlogView_->setFont(form_.Label1->font());
+    connect(backlogView_, &BacklogView::closeRequested, this, &Comforts::closeBacklog);
+
+    connect(&form_, &MainForm::pageShown, this, &Comforts::pageShown);
+    connect(&form_, &MainForm::storyStarted, this, [this] {
+        backlog_.clear();
+        closeBacklog();
+    });
+    qApp->installEventFilter(this);
+}
+
+Comforts::~Comforts() { qApp->removeEventFilter(this); }
+
+// ---- what the keys may reach ----
+
+bool Comforts::reachable(const QWidget* widget) const {
+    return !form_.Ended && widget && widget->isVisibleTo(&form_) && widget->isEnabled();
+}
+
+// A choice is on offer while its button is: the captions themselves stay clickable, with
+// their placeholder or empty text, on other screens too.
+bool Comforts::captionShown(int index) const {
+    return reachable(form_.imgSel[index]) && reachable(form_.lblSel[index]);
+}
+
+bool Comforts::choicesShown() const { return captionShown(0) || captionShown(1); }
+
+std::vector<QWidget*> Comforts::focusTargets() const {
+    std::vector<QWidget*> targets;
+    if (choicesShown()) {
+        for (int i : {0, 1})
+            if (captionShown(i)) targets.push_back(form_.lblSel[i]);
+        return targets;
+    }
+    for (QWidget* button : {(QWidget*)form_.NewGameImage, (QWidget*)form_.LoadGameImage, (QWidget*)form_.CGImage,
+                            (QWidget*)form_.SceneImage, (QWidget*)form_.MusicImage, (QWidget*)form_.AnimeImage,
+                            (QWidget*)form_.EndImage, (QWidget*)form_.CGBack, (QWidget*)form_.CGGo,
+                            (QWidget*)form_.MusicBack, (QWidget*)form_.MusicPlay, (QWidget*)form_.MusicStop,
+                            (QWidget*)form_.MusicGo, (QWidget*)form_.SystemBack})
+        if (reachable(button)) targets.push_back(button);
+    std::stable_sort(targets.begin(), targets.end(), [](QWidget* a, QWidget* b) {
+        const QPoint pa = a->geometry().topLeft(), pb = b->geometry().topLeft();
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return targets;
+}
+
+QWidget* Comforts::focused() const {
+    return !focusMark_->isHidden() && reachable(focusTarget_) ? focusTarget_.data() : nullptr;
+}
+
+void Comforts::showFocus(QWidget* target) {
+    focusTarget_ = target;
+    const QRect area(target->mapTo(form_.Client, QPoint(0, 0)), target->size());
+    focusMark_->setGeometry(area.adjusted(-3, -3, 3, 3));
+    focusMark_->show();
+    focusMark_->raise();
+}
+
+void Comforts::hideFocus() {
+    focusMark_->hide();
+    focusTarget_ = nullptr;
+}
+
+void Comforts::moveFocus(int step) {
+    const std::vector<QWidget*> targets = focusTargets();
+    if (targets.empty()) return;
+    const auto at = std::find(targets.begin(), targets.end(), focused());
+    int index = 0;
+    if (at != targets.end()) index = int((at - targets.begin() + step + int(targets.size())) % int(targets.size()));
+    else if (step < 0) index = int(targets.size()) - 1;
+    showFocus(targets[std::size_t(index)]);
+}
+
+bool Comforts::activateFocus() {
+    QWidget* target = focused();
+    if (!reachable(target)) return false;
+    hideFocus();
+    if (auto* button = qobject_cast<ImageButton*>(target)) emit button->clicked();
+    else if (auto* caption = qobject_cast<ClickLabel*>(target)) emit caption->clicked();
+    return true;
+}
+
+bool Comforts::press(ImageButton* button) {
+    if (!reachable(button)) return false;
+    hideFocus();
+    emit button->clicked();
+    return true;
+}
+
+bool Comforts::advance() { return press(form_.imgAhead); }
+
+// ---- events ----
+
+bool Comforts::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        break;
+    case QEvent::Hide:
+        if (watched == focusTarget_) hideFocus();
+        return false;
+    case QEvent::WindowDeactivate:
+        if (watched == form_.window()) stopSkip();  // Ctrl's release may go elsewhere
+        return false;
+    default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != form_.window()) return false;
+    if (backlogOpen()) return false;  // the backlog takes them itself
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) stopSkip();
+        return false;
+    case QEvent::Wheel:
+        return handleWheel(static_cast<QWheelEvent*>(event));
+    default:  // the mouse is back: its pointer shows where it acts
+        if (!focusMark_->isHidden() && event->type() == QEvent::MouseButtonPress) hideFocus();
+        return false;
+    }
+}
+
+bool Comforts::handleKey(QKeyEvent* event) {
+    if (form_.Ended) return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_Control) {
+        if (!event->isAutoRepeat()) startSkip();
+        return false;
+    }
+    if (mods != Qt::NoModifier) return false;  // Ctrl, Alt and Meta combinations are the window's
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool rooms = reachable(form_.SystemBack);
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_PageDown:
+        return advance();
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (activateFocus()) return true;
+        if (advance()) return true;
+        if (!focusTargets().empty()) {
+            moveFocus(+1);
+            return true;
+        }
+        return false;
+    case Qt::Key_Right:
+        if (press(form_.CGGo) || press(form_.MusicGo) || advance()) return true;
+        if (rooms) return false;
+        moveFocus(+1);
+        return true;
+    case Qt::Key_Left:
+        if (press(form_.CGBack) || press(form_.MusicBack)) return true;
+        if (rooms) return false;
+        moveFocus(-1);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Down:
+        moveFocus(shift ? -1 : +1);
+        return true;
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+        moveFocus(-1);
+        return true;
+    case Qt::Key_1:
+    case Qt::Key_2: {
+        const int index = event->key() == Qt::Key_1 ? 0 : 1;
+        if (!captionShown(index)) return false;
+        ClickLabel* caption = form_.lblSel[index];
+        hideFocus();
+        emit caption->clicked();
+        return true;
+    }
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+        return press(form_.SystemBack);
+    case Qt::Key_A:
+        if (event->isAutoRepeat()) return true;
+        setAuto(!autoOn_);
+        return true;
+    case Qt::Key_L:
+        openBacklog();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Comforts::handleWheel(QWheelEvent* event) {
+    const int turn = event->angleDelta().y();
+    if (turn < 0) return advance();  // toward the reader
+    if (turn > 0 && !backlog_.pages().empty() && inStory()) {
+        openBacklog();
+        return true;
+    }
+    return false;
+}
+
+// ---- skip ----
+
+bool Comforts::inStory() const { return form_.imgAhead->isVisibleTo(&form_) || choicesShown(); }
+
+void Comforts::startSkip() {
+    if (skipping() || !inStory()) return;
+    skipTimer.start();
+    skipTick();
+}
+
+void Comforts::stopSkip() { skipTimer.stop(); }
+
+void Comforts::skipTick() {
+    // It stops where the reader has something to decide or to read anew: a choice, a
+    // message box, the end of the story and the title screen.
+    if (form_.Ended || QApplication::activeModalWidget() || choicesShown() || !form_.imgAhead->isVisibleTo(&form_) ||
+        backlogOpen()) {
+        stopSkip();
+        return;
+    }
+    advance();  // during a transition the button is off: it runs its course first
+}
+
+// ---- auto ----
+
+void Comforts::setAuto(bool on) {
+    autoOn_ = on;
+    autoMark_->setVisible(on);
+    if (on) autoMark_->raise();
+    voiceWait_.invalidate();
+    if (on) autoTimer.start(autoDelayMs(form_.PageText, timing_));
+    else autoTimer.stop();
+}
+
+void Comforts::pageShown(const QString& text) {
+    backlog_.add(text);
+    if (!autoOn_) return;
+    voiceWait_.invalidate();
+    autoTimer.start(autoDelayMs(text, timing_));
+}
+
+void Comforts::autoTick() {
+    if (!autoOn_ || form_.Ended) return;
+    if (QApplication::activeModalWidget() || backlogOpen()) {
+        autoTimer.start(kRecheckMs);
+        return;
+    }
+    // A voice is heard to its end, unless it never ends.
+    if (form_.media().voicePlaying()) {
+        if (!voiceWait_.isValid()) voiceWait_.start();
+        if (voiceWait_.elapsed() < kMaxVoiceWaitMs) {
+            autoTimer.start(kRecheckMs);
+            return;
+        }
+    }
+    voiceWait_.invalidate();
+    if (advance()) return;  // the next page sets the timer again
+    // A transition runs: the page goes on once it is over. At a choice or the title
+    // there is nothing to do until the next page.
+    if (form_.imgAhead->isVisibleTo(&form_) && !form_.imgAhead->isEnabled()) autoTimer.start(kRecheckMs);
+}
+
+// ---- backlog ----
+
+bool Comforts::backlogOpen() const { return !backlogView_->isHidden(); }
+
+void Comforts::openBacklog() {
+    if (backlog_.pages().empty() || form_.Ended) return;
+    stopSkip();
+    backlogView_->setGeometry(form_.Client->rect());
+    backlogView_->open(backlog_.text());
+}
+
+void Comforts::closeBacklog() {
+    if (backlogView_->isHidden()) return;
+    backlogView_->hide();
+    form_.setFocus();
+}
+
+}  // namespace tess

@@ -1,0 +1,95 @@
+#pragma once
+// What a reader expects of a player today, on top of the game's own mouse-driven window:
+// keys and the wheel, skipping read text while Ctrl is held, reading on by itself (A),
+// and a backlog of the last pages (wheel up or L). Each one acts through the very
+// handlers a click reaches, and only when the mouse could reach them; while the reader
+// uses none of them nothing of the game's screens, sounds or files changes.
+
+#include "comforts/backlog.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <vector>
+
+class QKeyEvent;
+class QWheelEvent;
+
+namespace tess {
+
+class MainForm;
+class ImageButton;
+
+// How long auto-advance leaves a page: a base time plus a time per character.
+struct AutoTiming {
+    int pageMs = 1500;
+    int charMs = 60;
+};
+// The reader's own timing from the user's configuration ("auto/pageMs", "auto/charMs").
+AutoTiming readAutoTiming();
+// The time a page stays; line ends do not count as characters.
+int autoDelayMs(const QString& page, AutoTiming timing);
+
+class Comforts : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSkipMs = 50;
+    static constexpr int kRecheckMs = 100;
+    static constexpr int kMaxVoiceWaitMs = 60'000;
+
+    explicit Comforts(MainForm& form, AutoTiming timing = readAutoTiming());
+    ~Comforts() override;
+
+    // The timers' handlers; tests call them to advance time.
+    void skipTick();
+    void autoTick();
+    QTimer skipTimer;
+    QTimer autoTimer;
+
+    bool skipping() const { return skipTimer.isActive(); }
+    bool autoOn() const { return autoOn_; }
+    void setAuto(bool on);
+    const Backlog& backlog() const { return backlog_; }
+    bool backlogOpen() const;
+    void openBacklog();
+    void closeBacklog();
+    // The widget the keyboard focus mark is on, when it is shown.
+    QWidget* focused() const;
+    QWidget* autoMark() const { return autoMark_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handleKey(QKeyEvent* event);
+    bool handleWheel(QWheelEvent* event);
+    bool reachable(const QWidget* widget) const;
+    bool captionShown(int index) const;
+    bool choicesShown() const;
+    // A page or a choice of the story is on screen.
+    bool inStory() const;
+    // What Tab and the arrows move between on this screen, in reading order.
+    std::vector<QWidget*> focusTargets() const;
+    void moveFocus(int step);
+    void showFocus(QWidget* target);
+    void hideFocus();
+    bool activateFocus();
+    bool advance();
+    bool press(ImageButton* button);
+    void startSkip();
+    void stopSkip();
+    void pageShown(const QString& text);
+
+    MainForm& form_;
+    AutoTiming timing_;
+    Backlog backlog_;
+    BacklogView* backlogView_ = nullptr;
+    QWidget* focusMark_ = nullptr;
+    QPointer<QWidget> focusTarget_;
+    QWidget* autoMark_ = nullptr;
+    bool autoOn_ = false;
+    QElapsedTimer voiceWait_;
+};
+
+}  // namespace tess

@@ -1,0 +1,319 @@
+// Keys, the wheel, skip, auto-advance and the backlog, through the real window: each one
+// must reach the very handler a click reaches, and only when a click could.
+#include "comforts/comforts.h"
+#include "support/form_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+#include <set>
+
+namespace tess::test {
+namespace {
+
+class Comforts : public FormTest {
+protected:
+    void SetUp() override {
+        game.picture("data/012.jpg", QColor(0, 0, 200));
+        game.picture("data/013.jpg", QColor(0, 200, 0));
+        game.script({
+            QStringLiteral("page one"),
+            QStringLiteral(".k"),
+            QStringLiteral("page two"),
+            QStringLiteral(".b 12"),
+            QStringLiteral("page three, after a transition"),
+            QStringLiteral(".k"),
+            QStringLiteral("before the choice"),
+            QStringLiteral(".s"),
+            QStringLiteral("yes"),
+            QStringLiteral("はい"),
+            QStringLiteral("no"),
+            QStringLiteral("いいえ"),
+            QStringLiteral("-"),
+            QStringLiteral(".yes"),
+            QStringLiteral("chose yes"),
+            QStringLiteral(".k"),
+            QStringLiteral(".no"),
+            QStringLiteral("chose no"),
+            QStringLiteral(".k"),
+        });
+    }
+    void startWithComforts() {
+        startStory();
+        comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{1500, 60});
+    }
+    void TearDown() override { comforts.reset(); }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(form.get(), k, mods); }
+    void wheel(int turn) {
+        QWheelEvent event(QPointF(320, 240), QPointF(320, 240), QPoint(), QPoint(0, turn), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->Picture1, &event);
+    }
+    void finishTransition() {
+        for (int i = 0; i < 100 && !form->imgAhead->isEnabled(); ++i) form->Timer1_Timer();
+    }
+    bool choicesShown() const { return !form->lblSel[0]->isHidden(); }
+
+    std::unique_ptr<tess::Comforts> comforts;
+};
+
+TEST_F(Comforts, EveryAdvanceKeyAndTheWheelTurnThePageAsAClickDoes) {
+    const std::pair<const char*, std::function<void()>> inputs[] = {
+        {"Space", [this] { key(Qt::Key_Space); }},
+        {"Return", [this] { key(Qt::Key_Return); }},
+        {"Enter", [this] { key(Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Page Down", [this] { key(Qt::Key_PageDown); }},
+        {"Right", [this] { key(Qt::Key_Right); }},
+        {"wheel toward the reader", [this] { wheel(-120); }},
+    };
+    // What one click does, as the reference.
+    startStory();
+    media.requests.clear();
+    form->imgAhead_Click();
+    const QStringList clickRequests = media.requests;
+    const QString clickPage = page();
+
+    for (const auto& [name, input] : inputs) {
+        SCOPED_TRACE(name);
+        startWithComforts();
+        ASSERT_EQ(page(), QStringLiteral("page one\r\n"));
+        media.requests.clear();
+        input();
+        EXPECT_EQ(page(), clickPage);
+        EXPECT_EQ(media.requests, clickRequests);
+        // During the transition the button is off, and so are the keys.
+        ASSERT_FALSE(form->imgAhead->isEnabled());
+        const QString during = page();
+        input();
+        EXPECT_EQ(page(), during);
+        comforts.reset();
+    }
+}
+
+TEST_F(Comforts, ChoicesArePickedByNumberOrByFocusAndEnter) {
+    for (int pick : {0, 1}) {
+        startWithComforts();
+        key(Qt::Key_Space);
+        finishTransition();
+        key(Qt::Key_Space);
+        ASSERT_TRUE(choicesShown());
+        key(Qt::Key_Space);  // no advance button at a choice: nothing
+        ASSERT_TRUE(choicesShown());
+        key(pick == 0 ? Qt::Key_1 : Qt::Key_2);
+        EXPECT_EQ(page(), pick == 0 ? QStringLiteral("chose yes\r\n") : QStringLiteral("chose no\r\n"));
+        key(Qt::Key_1);  // the captions are gone: the key reaches nothing
+        EXPECT_EQ(page(), pick == 0 ? QStringLiteral("chose yes\r\n") : QStringLiteral("chose no\r\n"));
+    }
+
+    startWithComforts();
+    key(Qt::Key_Space);
+    finishTransition();
+    key(Qt::Key_Space);
+    EXPECT_EQ(comforts->focused(), nullptr);  // no mark until the keys ask for one
+    key(Qt::Key_Down);
+    EXPECT_EQ(comforts->focused(), form->lblSel[0]);
+    key(Qt::Key_Down);
+    EXPECT_EQ(comforts->focused(), form->lblSel[1]);
+    key(Qt::Key_Return);
+    EXPECT_EQ(page(), QStringLiteral("chose no\r\n"));
+    EXPECT_EQ(comforts->focused(), nullptr);
+}
+
+TEST_F(Comforts, TitleButtonsAreReachedInReadingOrderAndOnlyWhenShown) {
+    start();
+    toTitle();
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    std::vector<QWidget*> seen;
+    for (int i = 0; i < 10; ++i) {
+        key(Qt::Key_Tab);
+        seen.push_back(comforts->focused());
+    }
+    // All seven buttons, the rooms' too (locked, they still take a click), then round again.
+    for (QWidget* w : seen) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isHidden());
+    }
+    EXPECT_EQ(std::set<QWidget*>(seen.begin(), seen.begin() + 7).size(), 7u);
+    EXPECT_EQ(seen[0], seen[7]);
+    EXPECT_EQ(seen[0], form->NewGameImage);
+    key(Qt::Key_Up);
+    EXPECT_EQ(comforts->focused(), seen[1]);
+
+    // Enter presses the button under the mark: load game, as its click does.
+    for (int i = 0; i < 7 && comforts->focused() != form->LoadGameImage; ++i) key(Qt::Key_Tab);
+    ASSERT_EQ(comforts->focused(), form->LoadGameImage);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form->LoadMode);
+
+    // In the story the title's buttons are hidden: no key reaches them.
+    comforts.reset();
+    startWithComforts();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(comforts->focused(), nullptr);
+}
+
+TEST_F(Comforts, RoomsPageWithTheArrowsAndEscapeGoesBack) {
+    game.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
+    game.write("cgmode.dat", "40\r\n" + [] {
+        std::string s;
+        for (int i = 0; i < 40; ++i) s += "#TRUE#\r\n";
+        return s;
+    }());
+    start();
+    toTitle();
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    key(Qt::Key_Escape);  // the title has no back button
+    EXPECT_TRUE(form->TitleMode);
+    form->CGImage_Click();
+    ASSERT_TRUE(form->CGMode);
+    const int first = form->CGPageStart;
+    key(Qt::Key_Right);
+    EXPECT_EQ(form->CGPageStart, first + 16);
+    key(Qt::Key_Left);
+    EXPECT_EQ(form->CGPageStart, first);
+    key(Qt::Key_Backspace);
+    EXPECT_TRUE(form->TitleMode);
+    EXPECT_FALSE(form->CGMode);
+}
+
+TEST_F(Comforts, CtrlSkipsPagesUntilTheChoiceWithTheRequestsOfClicks) {
+    // The reference: clicks all the way to the choice.
+    startStory();
+    media.requests.clear();
+    form->imgAhead_Click();
+    finishTransition();
+    form->imgAhead_Click();
+    const QStringList clickRequests = media.requests;
+
+    startWithComforts();
+    media.requests.clear();
+    QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(comforts->skipping());
+    // the first page at once; a transition starts and the page after it is read
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+    comforts->skipTick();  // the transition runs its course
+    EXPECT_FALSE(form->imgAhead->isEnabled());
+    EXPECT_TRUE(comforts->skipping());
+    finishTransition();
+    comforts->skipTick();
+    ASSERT_TRUE(choicesShown());
+    comforts->skipTick();
+    EXPECT_FALSE(comforts->skipping());  // stopped at the choice
+    EXPECT_EQ(media.requests, clickRequests);
+
+    // Released early, it stops at once.
+    startWithComforts();
+    QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(form.get(), Qt::Key_Control);
+    EXPECT_FALSE(comforts->skipping());
+}
+
+TEST_F(Comforts, AutoLeavesEachPageForItsTimeAndWaitsForTheVoice) {
+    EXPECT_EQ(autoDelayMs(QStringLiteral("page one\r\n"), {1500, 60}), 1500 + 8 * 60);
+    EXPECT_EQ(autoDelayMs(QStringLiteral("あい\r\nう"), {1000, 10}), 1030);
+
+    startWithComforts();
+    EXPECT_TRUE(comforts->autoMark()->isHidden());
+    key(Qt::Key_A);
+    EXPECT_TRUE(comforts->autoOn());
+    EXPECT_FALSE(comforts->autoMark()->isHidden());
+    ASSERT_TRUE(comforts->autoTimer.isActive());
+    EXPECT_EQ(comforts->autoTimer.interval(), 1500 + 8 * 60);
+
+    media.voice = true;  // a voice still speaks: the page waits
+    comforts->autoTick();
+    EXPECT_EQ(page(), QStringLiteral("page one\r\n"));
+    EXPECT_EQ(comforts->autoTimer.interval(), tess::Comforts::kRecheckMs);
+    media.voice = false;
+    comforts->autoTick();
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+
+    comforts->autoTick();  // the transition runs: checked again shortly
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+    EXPECT_EQ(comforts->autoTimer.interval(), tess::Comforts::kRecheckMs);
+    finishTransition();
+    comforts->autoTick();
+    EXPECT_EQ(page(), QStringLiteral("before the choice\r\n"));
+    comforts->autoTick();  // a choice is the reader's
+    EXPECT_TRUE(choicesShown());
+
+    // A click still turns the page at once, and the new page gets its own time.
+    key(Qt::Key_1);
+    EXPECT_EQ(page(), QStringLiteral("chose yes\r\n"));
+    EXPECT_EQ(comforts->autoTimer.interval(), 1500 + 9 * 60);
+    key(Qt::Key_A);
+    EXPECT_FALSE(comforts->autoOn());
+    EXPECT_FALSE(comforts->autoTimer.isActive());
+    EXPECT_TRUE(comforts->autoMark()->isHidden());
+}
+
+TEST_F(Comforts, TheBacklogKeepsTheLastPagesAndANewStoryClearsIt) {
+    startWithComforts();
+    key(Qt::Key_Space);
+    finishTransition();
+    key(Qt::Key_Space);
+    const std::deque<QString> expected = {QStringLiteral("page two"), QStringLiteral("page three, after a transition"),
+                                          QStringLiteral("before the choice")};
+    EXPECT_EQ(comforts->backlog().pages(), expected);  // page one came before the reader watched
+
+    auto* view = form->Client->findChild<BacklogView*>();
+    ASSERT_NE(view, nullptr);
+    // Opened by the wheel or L; closed by Escape, a right click, or the wheel turned on
+    // past the newest page.
+    const std::pair<const char*, std::function<void()>> closers[] = {
+        {"Escape", [&] { QTest::keyClick(view, Qt::Key_Escape); }},
+        {"right click", [&] { QTest::mouseClick(view->viewport(), Qt::RightButton); }},
+        {"wheel at the end", [&] {
+             QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(view->viewport(), &event);
+         }},
+    };
+    for (const auto& [name, close] : closers) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "Escape") wheel(+120);
+        else key(Qt::Key_L);
+        ASSERT_TRUE(comforts->backlogOpen());
+        EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("before the choice")));
+        QTest::keyClick(view, Qt::Key_1);  // the game under the backlog takes no keys
+        EXPECT_TRUE(choicesShown());
+        close();
+        EXPECT_FALSE(comforts->backlogOpen());
+    }
+
+    // A new story starts an empty backlog. (At its start the page is added to what the
+    // text window holds, so its first page shows the choice's text too.)
+    form->NewGame_Click();
+    ASSERT_EQ(comforts->backlog().pages().size(), 1u);
+    EXPECT_TRUE(comforts->backlog().pages().back().endsWith(QStringLiteral("page one")));
+
+    Backlog many;
+    for (int i = 0; i < 250; ++i) many.add(QString::number(i) + QStringLiteral("\r\n"));
+    ASSERT_EQ(many.pages().size(), std::size_t(Backlog::kPages));
+    EXPECT_EQ(many.pages().front(), QStringLiteral("50"));
+    EXPECT_EQ(many.pages().back(), QStringLiteral("249"));
+}
+
+// Present but unused, the comforts change nothing: the same requests and the same screen.
+TEST_F(Comforts, UnusedTheyChangeNothing) {
+    auto run = [this](bool withComforts) {
+        startStory();
+        if (withComforts) comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+        media.requests.clear();
+        form->imgAhead_Click();
+        finishTransition();
+        form->imgAhead_Click();
+        form->lblSel_Click(0);
+        const auto result = std::make_pair(media.requests, form->Client->grab().toImage());
+        comforts.reset();
+        return result;
+    };
+    const auto without = run(false);
+    const auto with = run(true);
+    EXPECT_EQ(with.first, without.first);
+    EXPECT_TRUE(with.second == without.second);
+}
+
+}  // namespace
+}  // namespace tess::test
