@@ -227,14 +227,15 @@ void WindowScaling::fitWindow() {
     }
     const QSize size(kClientSize.width() * scale_, kClientSize.height() * scale_ + menu);
     if (form_.size() == size && form_.minimumSize() == size && form_.maximumSize() == size) return;
-    // The window grows or shrinks about its centre, and stays on the screen.
-    const QPoint centre = form_.geometry().center();
+    // The window, frame and all, grows or shrinks about its centre and stays on the screen.
+    const QRect before = form_.frameGeometry();
+    const QSize frame = before.size() - form_.geometry().size();
     form_.setFixedSize(size);
     const QRect area = availableArea();
-    QRect placed(QPoint(), size);
-    placed.moveCenter(centre);
-    placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-    placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    QRect placed(QPoint(), size + frame);
+    placed.moveCenter(before.center());
+    placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())));
+    placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
     form_.move(placed.topLeft());
 }
 
