@@ -192,6 +192,22 @@ TEST_F(Scaled, TheGalleryCellUnderThePointerIsTheOneOpenedAtEveryScale) {
     }
 }
 
+// The advance button's own pointer shows over it in the scaled window too, and the
+// usual one beside it.
+TEST_F(Scaled, TheControlsOwnPointersShowOverThemWhenScaled) {
+    run(2);
+    toTitle();
+    form->NewGameImage_Click();
+    ASSERT_TRUE(form->imgAhead->isVisible());
+    const QCursor own = form->imgAhead->cursor();
+    ASSERT_EQ(own.shape(), Qt::BitmapCursor);
+    pointer(QEvent::MouseMove, QPointF(2 * 616, 2 * 568));
+    EXPECT_EQ(scaling->view()->viewport()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(scaling->view()->viewport()->cursor().pixmap().toImage(), own.pixmap().toImage());
+    pointer(QEvent::MouseMove, QPointF(2 * 300, 2 * 300));
+    EXPECT_EQ(scaling->view()->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
 // Every picture pixel becomes an f x f block, the area's frame and the buttons included;
 // the text is drawn at the scaled resolution, not enlarged from 1x.
 TEST_F(Scaled, PicturesArePixelBlocksAndTextIsDrawnAtTheScaledResolution) {
