@@ -7,9 +7,12 @@
 
 namespace tess {
 
-// A click is a press and a release over the same control, as buttons behave.
+// A click is a press and a release over the same control, as buttons behave. Between
+// two of the control's pixels (a high-density screen) the pointer is over the one it
+// lies in: the last device pixel beside a button is not on it.
 static bool releasedInside(QWidget* w, QMouseEvent* e) {
-    return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
+    const QPoint at(int(std::floor(e->position().x())), int(std::floor(e->position().y())));
+    return e->button() == Qt::LeftButton && w->rect().contains(at);
 }
 
 // ---- PictureBox ----

@@ -192,6 +192,43 @@ TEST_F(Scaled, TheGalleryCellUnderThePointerIsTheOneOpenedAtEveryScale) {
     }
 }
 
+// On a high-density screen the window at 1x gets pointer positions between its pixels
+// (x.5 at a device pixel ratio of 2): each belongs to the pixel it lies in, for the
+// gallery's frame and click and for the buttons alike.
+TEST_F(Scaled, PositionsBetweenPixelsBelongToThePixelTheyLieIn) {
+    run(1);
+    toTitle();
+    form->CGImage_Click();
+    ASSERT_TRUE(form->CGMode);
+    auto send = [](QWidget* to, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, to->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &e);
+    };
+    struct Case {
+        double x, y;
+        int col, row;
+    };
+    for (const Case c : {Case{159.5, 119.5, 0, 0}, Case{160.0, 119.5, 1, 0}, Case{479.5, 120.0, 2, 1}}) {
+        if (form->CGFullView) form->SystemBack_Click();
+        const QPointF at(PictureBox::kFrame + c.x, PictureBox::kFrame + c.y);
+        send(form->Picture1, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(form->HoverCol, c.col) << c.x;
+        EXPECT_EQ(form->MouseX, int(c.x)) << c.x;
+        send(form->Picture1, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(form->Picture1, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(form->CGSelected, 1 + c.col + 4 * c.row) << c.x << "," << c.y;
+    }
+    // The back button is 32 x 32: 31.5 is on its last pixel, 32.0 and -0.5 beside it.
+    for (double x : {-0.5, 32.0}) {
+        send(form->SystemBack, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
+        send(form->SystemBack, QEvent::MouseButtonRelease, {x, 5}, Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(form->CGFullView) << x;
+    }
+    send(form->SystemBack, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
+    send(form->SystemBack, QEvent::MouseButtonRelease, {31.5, 31.5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(form->CGFullView);
+}
+
 // The advance button's own pointer shows over it in the scaled window too, and the
 // usual one beside it.
 TEST_F(Scaled, TheControlsOwnPointersShowOverThemWhenScaled) {
