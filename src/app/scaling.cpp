@@ -109,7 +109,7 @@ private:
 
 WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool fullScreen,
                              std::function<QRect()> available)
-    : QObject(&form), form_(form), available_(std::move(available)) {
+    : form_(form), available_(std::move(available)) {
     const auto preferences = openPreferences();
     const int remembered = preferences->value(QLatin1String(kScaleKey), 1).toInt();
     scale_ = std::clamp(scale.value_or(remembered), kSmallestScale, kLargestScale);
@@ -152,8 +152,8 @@ void WindowScaling::setScale(int scale) {
     if (fullScreen_) return;
     const int fits = largestWindowScale(availableArea().size(), form_.menuBar()->sizeHint().height(),
                                         form_.frameGeometry().size() - form_.geometry().size());
-    scale = std::clamp(scale, kSmallestScale, std::min(kLargestScale, std::max(fits, kSmallestScale)));
-    if (scale == scale_) return;
+    scale = std::clamp(scale, kSmallestScale, kLargestScale);
+    if (scale == scale_ || (scale > scale_ && scale > fits)) return;  // never larger than the screen holds
     scale_ = scale;
     remember();
     present();

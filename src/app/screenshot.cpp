@@ -26,7 +26,7 @@ QString screenshotFile(const QString& folder, const QDateTime& now) {
     return file;
 }
 
-Screenshots::Screenshots(MainForm& form, QString folder) : QObject(&form), form_(form), folder_(std::move(folder)) {
+Screenshots::Screenshots(MainForm& form, QString folder) : form_(form), folder_(std::move(folder)) {
     if (folder_.isEmpty())
         folder_ = QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).filePath(QStringLiteral("Tessaroon"));
     auto* key = new QShortcut(QKeySequence(Qt::Key_F12), &form_);
