@@ -13,6 +13,9 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <climits>
@@ -402,6 +405,46 @@ TEST_F(Scaled, TheLastScaleAndFullScreenAreRememberedInTheUsersConfigurationOnly
     EXPECT_EQ(scaling->scale(), 2);
 
     EXPECT_EQ(gameFiles(), before) << "the game folder was written to";
+}
+
+// The built player keeps the scale given to it in the user's XDG configuration folder,
+// and writes nothing there, or into the game folder, when nothing was asked.
+TEST(ScaledPlayer, KeepsTheScaleInTheXdgConfigurationFolder) {
+    const QString player = QStringLiteral(TESSAROON_BINARY_DIR "/tessaroon");
+    if (!QFileInfo::exists(player)) GTEST_SKIP() << "the player has not been built";
+    GameDir game;
+    game.script({QStringLiteral("text"), QStringLiteral(".k")});
+    QTemporaryDir config;
+    auto runPlayer = [&](QStringList arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        env.insert(QStringLiteral("TESSAROON_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.remove(QStringLiteral("TESSAROON_TRACE"));
+        process.setProcessEnvironment(env);
+        process.start(player, arguments << game.qpath());
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    const auto files = [](const QString& dir) {
+        QStringList all;
+        QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) all << it.next();
+        all.sort();
+        return all;
+    };
+    const QStringList gameBefore = files(game.qpath());
+
+    runPlayer({});
+    EXPECT_EQ(files(config.path()), QStringList());
+    runPlayer({QStringLiteral("--scale"), QStringLiteral("2")});
+    EXPECT_EQ(files(config.path()), QStringList{config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf"))});
+    EXPECT_EQ(QSettings(config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf")), QSettings::NativeFormat)
+                  .value(QStringLiteral("window/scale")),
+              2);
+    EXPECT_EQ(files(game.qpath()), gameBefore);
 }
 
 }  // namespace
