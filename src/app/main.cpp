@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     // Before anything Qt could print: its messages go to the trace at most. (The sound
     // and movie module routes FluidSynth's, GLib's and SDL's where it starts them.)
     tess::routeQtMessages();
+    // A write past the user's file size limit fails like a full disk, with the old
+    // record kept and a message, instead of killing the player.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A high-density screen scales the window by a whole factor, so pictures stay sharp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     QApplication app(argc, argv);

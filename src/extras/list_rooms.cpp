@@ -12,7 +12,7 @@ QString MainForm::readRoomList(const QString& file, int16_t& count, std::array<Q
     count = 0;
     const auto path = folder_.find(file);
     if (!path) return file + QStringLiteral(" が見つかりません。");
-    const auto bytes = readFileBytes(*path);
+    const auto bytes = readRecordBytes(*path);
     if (!bytes) return file + QStringLiteral(" を読み込めません。");
     const RoomList list = parseRoomList(*bytes);
     switch (list.problem) {

@@ -26,7 +26,7 @@ void MainForm::ReadCGRecord() {
     // picture shown, so nothing seen from then on is lost.
     std::optional<CGRecord> record;
     if (auto path = folder_.find(QStringLiteral("cgmode.dat")))
-        if (auto bytes = readFileBytes(*path)) record = parseCGRecord(*bytes);
+        if (auto bytes = readRecordBytes(*path)) record = parseCGRecord(*bytes);
     if (!record) {
         CGCount = kCGPictures;
         return;

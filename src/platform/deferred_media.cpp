@@ -30,11 +30,14 @@ public:
 
 }  // namespace
 
-DeferredMedia::DeferredMedia(Parts parts) : parts_(std::move(parts)), context_(std::make_unique<QObject>()) {}
+DeferredMedia::DeferredMedia(Parts parts) : parts_(std::move(parts)), context_(std::make_unique<QObject>()),
+      prepared_(std::make_unique<UiNotifier>([this](quint64) { real(); })) {}
 
 DeferredMedia::~DeferredMedia() {
     if (preparing_.joinable()) preparing_.join();
-    context_.reset();  // drops a "prepared" still on its way, and the wait for the paint
+    // drop a "prepared" still on its way, and the wait for the paint
+    prepared_.reset();
+    context_.reset();
     real_.reset();
 }
 
@@ -49,7 +52,7 @@ void DeferredMedia::start() {
         if (parts_.prepare) parts_.prepare();
         // Built as soon as it can be, so the device and the SoundFont come up before
         // the first sound is asked for.
-        QMetaObject::invokeMethod(context_.get(), [this] { real(); }, Qt::QueuedConnection);
+        prepared_->post();
     });
 }
 

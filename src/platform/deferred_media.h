@@ -7,6 +7,7 @@
 // and is then served exactly as it would have been.
 
 #include "platform/media.h"
+#include "platform/ui_notifier.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,7 +51,8 @@ private:
     Parts parts_;
     std::thread preparing_;
     bool started_ = false;
-    std::unique_ptr<QObject> context_;  // receives "painted" and "prepared" on the UI thread
+    std::unique_ptr<QObject> context_;       // receives "painted" on the UI thread
+    std::unique_ptr<UiNotifier> prepared_;  // and "prepared"
     std::unique_ptr<Media> real_;
     // What the form told us before the real media existed, handed on when it does.
     std::vector<std::pair<QString, QPointer<QWidget>>> displayWindows_;

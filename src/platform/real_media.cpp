@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QWidget>
 #include <vector>
 
@@ -46,7 +45,7 @@ private:
 };
 
 RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
-    : folder_(folder), uiContext_(std::make_unique<QObject>()), mixer_(std::make_unique<audio::Mixer>()) {
+    : folder_(folder), ended_(std::make_unique<UiNotifier>([this](quint64 generation) { musicEnded(generation); })), mixer_(std::make_unique<audio::Mixer>()) {
     const auto alertSound = audio::makeAlertSound();
 
     audio::MusicRenderer::Config config;
@@ -57,9 +56,7 @@ RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
         };
     }
     // Called on the rendering thread: hand the end over to the UI thread as one event.
-    config.ended = [context = uiContext_.get(), this](std::uint64_t generation) {
-        QMetaObject::invokeMethod(context, [this, generation] { musicEnded(generation); }, Qt::QueuedConnection);
-    };
+    config.ended = [ended = ended_.get()](std::uint64_t generation) { ended->post(generation); };
     music_ = std::make_unique<audio::MusicRenderer>(std::move(config));
 
     waves_ = std::make_unique<audio::WaveChannel>(alertSound);

@@ -8,6 +8,7 @@
 // the music and the waves.
 
 #include "platform/media.h"
+#include "platform/ui_notifier.h"
 
 #include <QObject>
 #include <QString>
@@ -83,7 +84,7 @@ private:
     void musicEnded(std::uint64_t generation);
 
     const GameFolder& folder_;
-    std::unique_ptr<QObject> uiContext_;  // delivers end events on the UI thread
+    std::unique_ptr<UiNotifier> ended_;  // delivers end events on the UI thread
     std::function<void()> musicEndedHandler_;
     std::unique_ptr<audio::Mixer> mixer_;
     std::unique_ptr<audio::MusicRenderer> music_;

@@ -6,15 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace tess {
 namespace fs = std::filesystem;
 
-std::optional<std::string> readFileBytes(const fs::path& path) {
+std::optional<std::string> readFileBytes(const fs::path& path, std::size_t limit) {
     // Only a regular file is read. Opening without blocking and checking what was opened
     // means a FIFO or a device under a game file's name can never hang the window.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -27,7 +29,7 @@ std::optional<std::string> readFileBytes(const fs::path& path) {
     std::string bytes;
     bool ok = true;
     try {
-        bytes.resize(static_cast<size_t>(st.st_size));
+        bytes.resize(std::min(static_cast<size_t>(st.st_size), limit));
     } catch (const std::bad_alloc&) {
         ok = false;
     }
@@ -53,40 +55,127 @@ bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // ---- LineReader ----
 
-std::optional<LineReader> LineReader::open(const fs::path& path) {
-    auto bytes = readFileBytes(path);
-    if (!bytes) return std::nullopt;
-    return LineReader(std::move(*bytes));
+namespace {
+constexpr std::size_t kReadChunk = 64 * 1024;
 }
 
-LineReader LineReader::fromBytes(std::string bytes) { return LineReader(std::move(bytes)); }
+std::optional<LineReader> LineReader::open(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return LineReader(fd, {});
+}
+
+LineReader LineReader::fromBytes(std::string bytes) { return LineReader(-1, std::move(bytes)); }
+
+LineReader::LineReader(int fd, std::string bytes) : fd_(fd), buf_(std::move(bytes)), len_(buf_.size()), eof_(fd < 0) {}
+
+LineReader::LineReader(LineReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), buf_(std::move(other.buf_)), pos_(other.pos_), len_(other.len_),
+      eof_(other.eof_), cut_(std::move(other.cut_)) {
+    other.pos_ = other.len_ = 0;
+    other.eof_ = true;
+}
+
+LineReader& LineReader::operator=(LineReader&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        buf_ = std::move(other.buf_);
+        pos_ = other.pos_;
+        len_ = other.len_;
+        eof_ = other.eof_;
+        cut_ = std::move(other.cut_);
+        other.pos_ = other.len_ = 0;
+        other.eof_ = true;
+    }
+    return *this;
+}
+
+LineReader::~LineReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineReader::fill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+        buf_.erase(0, pos_);
+        len_ -= pos_;
+        pos_ = 0;
+    }
+    if (buf_.size() < len_ + kReadChunk) buf_.resize(len_ + kReadChunk);
+    for (;;) {
+        const ssize_t r = ::read(fd_, buf_.data() + len_, kReadChunk);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            eof_ = true;
+            return false;
+        }
+        len_ += static_cast<std::size_t>(r);
+        return true;
+    }
+}
+
+bool LineReader::atEnd() { return pos_ >= len_ && !fill(); }
 
 std::string_view LineReader::readLine() {
-    const size_t start = pos_;
-    const char* base = data_.data();
-    const size_t n = data_.size();
-    // The next LF is remembered between calls, so a file whose lines end in CR alone
-    // is still read in one pass.
-    if (!lfKnown_ || nextLf_ < start) {
-        const void* lf = std::memchr(base + start, '\n', n - start);
-        nextLf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : n;
-        lfKnown_ = true;
+    // Look for the line's end, reading on until it is in the buffer or the line is too long.
+    std::size_t end = pos_;
+    for (;;) {
+        while (end < len_ && buf_[end] != '\r' && buf_[end] != '\n') ++end;
+        if (end < len_ || end - pos_ >= kMaxLineBytes) break;
+        const std::size_t scanned = end - pos_;
+        const bool more = fill();
+        end = pos_ + scanned;
+        if (!more) break;
     }
-    const void* cr = std::memchr(base + start, '\r', nextLf_ - start);
-    const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : nextLf_;
-    std::string_view line(base + start, end - start);
-    pos_ = end;
-    if (pos_ < n) {
-        if (data_[pos_] == '\r' && pos_ + 1 < n && data_[pos_ + 1] == '\n') pos_ += 2;
-        else pos_ += 1;
+    std::string_view line;
+    if (end - pos_ > kMaxLineBytes) end = pos_ + kMaxLineBytes;
+    if (end < len_ && (buf_[end] == '\r' || buf_[end] == '\n')) {
+        // A CR LF split over two reads is still one line end.
+        if (buf_[end] == '\r' && end + 1 == len_) {
+            const std::size_t offset = end - pos_;
+            fill();
+            end = pos_ + offset;
+        }
+        line = std::string_view(buf_.data() + pos_, end - pos_);
+        pos_ = end + ((buf_[end] == '\r' && end + 1 < len_ && buf_[end + 1] == '\n') ? 2 : 1);
+        return line;
     }
-    return line;
+    if (end - pos_ < kMaxLineBytes) {  // the last line, with no end
+        line = std::string_view(buf_.data() + pos_, end - pos_);
+        pos_ = end;
+        return line;
+    }
+    // Too long: keep its start and pass over the rest, up to and including its end.
+    cut_.assign(buf_, pos_, kMaxLineBytes);
+    pos_ += kMaxLineBytes;
+    for (;;) {
+        while (pos_ < len_ && buf_[pos_] != '\r' && buf_[pos_] != '\n') ++pos_;
+        if (pos_ < len_) break;
+        if (!fill()) return cut_;
+    }
+    if (buf_[pos_] == '\r' && pos_ + 1 == len_) fill();
+    pos_ += (buf_[pos_] == '\r' && pos_ + 1 < len_ && buf_[pos_ + 1] == '\n') ? 2 : 1;
+    return cut_;
+}
+
+void LineReader::rewind() {
+    pos_ = 0;
+    cut_.clear();
+    if (fd_ < 0) return;
+    len_ = 0;
+    eof_ = ::lseek(fd_, 0, SEEK_SET) != 0;
 }
 
 // ---- FreeFormatReader ----
 
 std::optional<FreeFormatReader> FreeFormatReader::open(const fs::path& path) {
-    auto bytes = readFileBytes(path);
+    auto bytes = readRecordBytes(path);
     if (!bytes) return std::nullopt;
     return FreeFormatReader(std::move(*bytes));
 }
@@ -190,6 +279,13 @@ std::string printForm(long long value) {
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes) {
     traceLine(QStringLiteral("write ") + QString::fromStdString(path.filename().string()));
+    // A file marked read-only is kept as it is, although the folder would let a new one
+    // be renamed over it: whoever marked it meant to keep it. The mode bits count even
+    // for a user whom permissions do not stop.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0))
+        return false;
     std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).native();
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,26 +15,38 @@ namespace tess {
 // free and a scan costs no more than the bytes it passes.
 class LineReader {
 public:
-    // Opens the file; nothing on failure.
+    // A line longer than this keeps its first kMaxLineBytes bytes; the rest of it is
+    // passed over. No line the story shows or obeys comes near it, and a file of one
+    // endless line then costs no more memory than a short one.
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+    // Opens a regular file (never blocking on anything else) and reads it as it goes;
+    // nothing on failure.
     static std::optional<LineReader> open(const std::filesystem::path& path);
     static LineReader fromBytes(std::string bytes);
 
-    bool atEnd() const { return pos_ >= data_.size(); }
-    // The next line without its end. CR LF, a lone CR and a lone LF each end a line;
-    // the last line needs no end. Call only when !atEnd().
+    LineReader(LineReader&& other) noexcept;
+    LineReader& operator=(LineReader&& other) noexcept;
+    ~LineReader();
+
+    bool atEnd();
+    // The next line without its end, valid until the next call. CR LF, a lone CR and a
+    // lone LF each end a line; the last line needs no end. Call only when !atEnd().
     std::string_view readLine();
-    void rewind() {
-        pos_ = 0;
-        nextLf_ = 0;
-        lfKnown_ = false;
-    }
+    void rewind();
 
 private:
-    explicit LineReader(std::string bytes) : data_(std::move(bytes)) {}
-    std::string data_;
-    size_t pos_ = 0;
-    size_t nextLf_ = 0;
-    bool lfKnown_ = false;
+    LineReader(int fd, std::string bytes);
+    // Moves what is left to the front and reads more after it; false at the end of the
+    // file (or on a read error, which ends the file there).
+    bool fill();
+
+    int fd_ = -1;      // -1: all the bytes are in buf_
+    std::string buf_;  // buf_[pos_, len_) is not read yet
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool eof_ = true;
+    std::string cut_;  // the kept start of an over-long line
 };
 
 // Free-format input: blanks before a field are skipped; a field ends at a comma or a line
@@ -59,8 +72,17 @@ private:
     bool atLineStart_ = true;  // the last delimiter read was a line end (or nothing yet)
 };
 
-// The whole content of a file; nothing when it cannot be read.
-std::optional<std::string> readFileBytes(const std::filesystem::path& path);
+// The whole content of a file (at most `limit` bytes of it); nothing when it cannot be
+// read.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path,
+                                         std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// What a record, a slot, the settings or a room's list can hold is a few kilobytes at
+// most; a file far larger than that is read only this far, so it costs no memory.
+inline constexpr std::size_t kMaxRecordBytes = 1024 * 1024;
+inline std::optional<std::string> readRecordBytes(const std::filesystem::path& path) {
+    return readFileBytes(path, kMaxRecordBytes);
+}
 
 // Parses a whole number the way the game's conversions do: optional blanks around an
 // optional sign and decimal digits. Nothing when the text is not such a number.

@@ -23,7 +23,7 @@ void MainForm::ReadEndRecord() {
     // ending, so an unlock from then on is kept.
     std::optional<EndRecord> record;
     if (auto path = folder_.find(QStringLiteral("endlist.dat")))
-        if (auto bytes = readFileBytes(*path)) record = parseEndRecord(*bytes);
+        if (auto bytes = readRecordBytes(*path)) record = parseEndRecord(*bytes);
     if (!record) {
         EndCount = kEndings;
         return;

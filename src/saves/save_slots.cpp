@@ -31,7 +31,7 @@ void MainForm::SaveSlot(int N) {
 std::optional<int16_t> MainForm::readSlot(int N) const {
     auto path = folder_.find(slotFile(N));
     if (!path) return std::nullopt;
-    auto bytes = readFileBytes(*path);
+    auto bytes = readRecordBytes(*path);
     if (!bytes) return std::nullopt;
     FreeFormatReader in(*bytes);
     const auto v = in.readNumber();

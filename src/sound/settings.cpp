@@ -11,7 +11,7 @@ void MainForm::ReadSettings() {
     // A lost or damaged file starts with all sound on.
     SoundSettings flags{1, 1, 1};
     if (auto path = folder_.find(QStringLiteral("state.dat")))
-        if (auto bytes = readFileBytes(*path))
+        if (auto bytes = readRecordBytes(*path))
             if (auto parsed = parseSettings(*bytes)) flags = *parsed;
     SEFlag = flags[0];
     VoiceFlag = flags[1];

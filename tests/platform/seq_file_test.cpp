@@ -2,6 +2,7 @@
 #include "support/game_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tess {
 namespace {
@@ -23,15 +24,45 @@ TEST(LineReader, EveryKindOfLineEnd) {
     EXPECT_EQ(lines("a\n\rb"), (V{"a", "", "b"}));    // LF CR is two line ends
 }
 
-TEST(LineReader, RewindStartsOverAndLongLinesAreWhole) {
-    std::string big(10 * 1024 * 1024, 'x');
-    auto r = LineReader::fromBytes("first\r" + big + "\r\nlast");
-    EXPECT_EQ(r.readLine(), "first");
-    EXPECT_EQ(r.readLine().size(), big.size());
-    EXPECT_EQ(r.readLine(), "last");
-    EXPECT_TRUE(r.atEnd());
-    r.rewind();
-    EXPECT_EQ(r.readLine(), "first");
+// The same lines whether the bytes are given whole or read from a file in pieces, with
+// line ends falling on the borders of those pieces.
+TEST(LineReader, AFileReadInPiecesGivesTheSameLines) {
+    constexpr std::size_t kMax = LineReader::kMaxLineBytes;
+    const std::string longest(kMax, 'x');
+    const std::string tooLong(10 * 1024 * 1024, 'y');
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {std::string(kMax - 1, 'a') + "\r\nnext", {std::string(kMax - 1, 'a'), "next"}},  // CR LF across a border
+        {std::string(kMax - 1, 'a') + "\r\rnext", {std::string(kMax - 1, 'a'), "", "next"}},
+        {longest + "\r\n" + longest + "\n", {longest, longest}},
+        {"first\r" + tooLong + "\r\nlast", {"first", tooLong.substr(0, kMax), "last"}},  // cut, then read on
+        {"first\n" + tooLong, {"first", tooLong.substr(0, kMax)}},
+        {std::string(kMax + 1, 'z') + "\r", {std::string(kMax, 'z')}},
+    };
+    test::GameDir g;
+    for (const Case& c : cases) {
+        EXPECT_EQ(lines(c.bytes), c.lines) << c.bytes.size();
+        g.write("datafile", c.bytes);
+        auto r = LineReader::open(g.path() / "datafile");
+        ASSERT_TRUE(r);
+        for (int pass = 0; pass < 2; ++pass) {  // and again after a rewind
+            std::vector<std::string> read;
+            while (!r->atEnd()) read.emplace_back(r->readLine());
+            EXPECT_EQ(read, c.lines) << c.bytes.size() << " pass " << pass;
+            r->rewind();
+        }
+    }
+}
+
+TEST(LineReader, OpensOnlyRegularFiles) {
+    test::GameDir g;
+    std::filesystem::create_directories(g.path() / "folder");
+    ASSERT_EQ(::mkfifo((g.path() / "fifo").c_str(), 0644), 0);
+    EXPECT_FALSE(LineReader::open(g.path() / "folder"));
+    EXPECT_FALSE(LineReader::open(g.path() / "fifo"));  // and does not block
+    EXPECT_FALSE(LineReader::open(g.path() / "missing"));
 }
 
 TEST(FreeFormat, FieldsNumbersAndQuotes) {

@@ -3,7 +3,6 @@
 #include "platform/audio/audio_format.h"
 #include "platform/video/movie_decoder.h"
 
-#include <QMetaObject>
 #include <QPainter>
 #include <QWidget>
 
@@ -254,13 +253,7 @@ void MovieControl::stop() {
 // Called on the decoding thread; one wake-up at a time is queued for the UI thread.
 void MovieControl::frameReady() {
     if (wakePending_.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            wakePending_.store(false);
-            present();
-        },
-        Qt::QueuedConnection);
+    frameWake_.post();
 }
 
 void MovieControl::present() {

@@ -10,6 +10,7 @@
 // waiting for the decoder.
 
 #include "platform/audio/mixer.h"
+#include "platform/ui_notifier.h"
 
 #include <QObject>
 #include <QPointer>
@@ -105,6 +106,10 @@ private:
     bool atEnd_ = false;
     std::atomic<bool> wakePending_{false};
     QTimer timer_;
+    UiNotifier frameWake_{[this](quint64) {
+        wakePending_.store(false);
+        present();
+    }};
 };
 
 }  // namespace tess::video
