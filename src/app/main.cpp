@@ -1,6 +1,9 @@
 // The player: one window over a game folder, the executable's own folder unless another
-// is given as the one argument.
+// is given on the command line (app/command_line.h).
+#include "app/command_line.h"
 #include "app/main_form.h"
+#include "app/scaling.h"
+#include "app/screenshot.h"
 #include "comforts/comforts.h"
 #include "platform/game_folder.h"
 #include "media_module/media_module.h"
@@ -28,21 +31,22 @@ protected:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const tess::CommandLine options = tess::parseCommandLine({argv, argv + argc});
+    if (options.outcome != tess::CommandLine::Outcome::Run) return tess::reportCommandLine(options);
+
     // Before anything Qt could print: its messages go to the trace at most. (The sound
     // and movie module routes FluidSynth's, GLib's and SDL's where it starts them.)
     tess::routeQtMessages();
     // A write past the user's file size limit fails like a full disk, with the old
     // record kept and a message, instead of killing the player.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A high-density screen scales the window by a whole factor, so pictures stay sharp.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
 
     std::filesystem::path root = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [game-folder]\n", argv[0]);
-        return 2;
-    }
-    if (argc == 2) root = std::filesystem::absolute(argv[1]);
+    if (options.gameFolder) root = std::filesystem::absolute(*options.gameFolder);
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec)) {
         std::fprintf(stderr, "%s: not a folder: %s\n", argv[0], root.c_str());
@@ -52,13 +56,15 @@ int main(int argc, char** argv) {
 
     tess::GameFolder folder(root);
     // Sound and movies come up in the background once the window has been painted.
-    tess::DeferredMedia device(tess::realMediaModule(folder));
+    tess::DeferredMedia device(tess::realMediaModule(folder, options.soundFont));
     tess::TracingMedia media(device);
     tess::MainForm form(folder, media);
     // Keys, the wheel, skip, auto-advance and the backlog.
     tess::Comforts comforts(form);
     device.startAfterFirstPaint(form.Picture1);
-    form.show();
+    tess::WindowScaling scaling(form, options.scale, options.fullScreen);
+    tess::Screenshots screenshots(form);
+    scaling.show();
     // For measuring start-up: leave as soon as the window has been painted once.
     FirstPaintQuit quitter;
     if (qEnvironmentVariableIsSet("TESSAROON_QUIT_AFTER_FIRST_PAINT")) form.Picture1->installEventFilter(&quitter);

@@ -3,12 +3,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
+#include <cmath>
 
 namespace tess {
 
-// A click is a press and a release over the same control, as buttons behave.
+// A click is a press and a release over the same control, as buttons behave. Between
+// two of the control's pixels (a high-density screen) the pointer is over the one it
+// lies in: the last device pixel beside a button is not on it.
 static bool releasedInside(QWidget* w, QMouseEvent* e) {
-    return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
+    const QPoint at(int(std::floor(e->position().x())), int(std::floor(e->position().y())));
+    return e->button() == Qt::LeftButton && w->rect().contains(at);
 }
 
 // ---- PictureBox ----
@@ -34,21 +38,19 @@ void PictureBox::clearDrawing() {
 
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // Sunken 3D frame: dark above and left, light below and right.
+    // Sunken 3D frame: dark above and left, light below and right. Its lines are filled
+    // pixel rows and columns, so a scaled window draws each as whole device pixels.
     const int w = width(), h = height();
     p.fillRect(rect(), palette().window());
-    p.setPen(QColor(128, 128, 128));
-    p.drawLine(0, 0, w - 2, 0);
-    p.drawLine(0, 0, 0, h - 2);
-    p.setPen(QColor(64, 64, 64));
-    p.drawLine(1, 1, w - 3, 1);
-    p.drawLine(1, 1, 1, h - 3);
-    p.setPen(QColor(255, 255, 255));
-    p.drawLine(0, h - 1, w - 1, h - 1);
-    p.drawLine(w - 1, 0, w - 1, h - 1);
-    p.setPen(QColor(212, 208, 200));
-    p.drawLine(1, h - 2, w - 2, h - 2);
-    p.drawLine(w - 2, 1, w - 2, h - 2);
+    const QColor outerDark(128, 128, 128), innerDark(64, 64, 64), outerLight(255, 255, 255), innerLight(212, 208, 200);
+    p.fillRect(0, 0, w - 1, 1, outerDark);
+    p.fillRect(0, 0, 1, h - 1, outerDark);
+    p.fillRect(1, 1, w - 3, 1, innerDark);
+    p.fillRect(1, 1, 1, h - 3, innerDark);
+    p.fillRect(0, h - 1, w, 1, outerLight);
+    p.fillRect(w - 1, 0, 1, h, outerLight);
+    p.fillRect(1, h - 2, w - 2, 1, innerLight);
+    p.fillRect(w - 2, 1, 1, h - 2, innerLight);
     p.setClipRect(kFrame, kFrame, w - 2 * kFrame, h - 2 * kFrame);
     if (!image_.isNull()) p.drawImage(kFrame, kFrame, image_);
 }
@@ -61,7 +63,10 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* e) {
-    emit mouseMoved(e->position().x() - kFrame, e->position().y() - kFrame);
+    // In the area's own pixels. A pointer between two of them (the window scaled, a
+    // high-density screen) is over the one it lies in, so the rounded position the
+    // gallery opens a cell from is the cell its frame marks.
+    emit mouseMoved(std::floor(e->position().x()) - kFrame, std::floor(e->position().y()) - kFrame);
 }
 
 // ---- ImageButton ----
@@ -105,9 +110,15 @@ ShapeRect::ShapeRect(QWidget* parent) : QWidget(parent) {
 }
 
 void ShapeRect::paintEvent(QPaintEvent*) {
+    // Four filled one-pixel edges rather than a pen's outline: whole device pixels at
+    // every scale.
     QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    const QColor ink = palette().color(QPalette::WindowText);
+    const int w = width(), h = height();
+    p.fillRect(0, 0, w, 1, ink);
+    p.fillRect(0, h - 1, w, 1, ink);
+    p.fillRect(0, 0, 1, h, ink);
+    p.fillRect(w - 1, 0, 1, h, ink);
 }
 
 }  // namespace tess

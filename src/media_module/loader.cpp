@@ -32,7 +32,7 @@ namespace tess {
 
 namespace {
 
-using MakeMedia = Media* (*)(const GameFolder*);
+using MakeMedia = Media* (*)(const GameFolder*, const char* soundFont);
 
 bool writeAll(int fd) {
     for (const char* at = tess_media_module_begin; at < tess_media_module_end;) {
@@ -80,13 +80,13 @@ struct Loaded {
 
 }  // namespace
 
-DeferredMedia::Parts realMediaModule(const GameFolder& folder) {
+DeferredMedia::Parts realMediaModule(const GameFolder& folder, std::optional<std::filesystem::path> soundFont) {
     auto loaded = std::make_shared<Loaded>();
     return {
         [loaded] { loaded->make = loadModule(); },
-        [loaded, &folder]() -> std::unique_ptr<Media> {
+        [loaded, &folder, soundFont]() -> std::unique_ptr<Media> {
             if (!loaded->make) return nullptr;
-            return std::unique_ptr<Media>(loaded->make(&folder));
+            return std::unique_ptr<Media>(loaded->make(&folder, soundFont ? soundFont->c_str() : nullptr));
         },
     };
 }

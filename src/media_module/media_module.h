@@ -5,12 +5,17 @@
 
 #include "platform/deferred_media.h"
 
+#include <filesystem>
+#include <optional>
+
 namespace tess {
 
 class GameFolder;
 
 // `prepare` loads the module with every library it needs; `make` builds the real media
-// over `folder` (nothing when the module could not be loaded).
-DeferredMedia::Parts realMediaModule(const GameFolder& folder);
+// over `folder` (nothing when the module could not be loaded), with music played through
+// `soundFont` when one is given.
+DeferredMedia::Parts realMediaModule(const GameFolder& folder,
+                                     std::optional<std::filesystem::path> soundFont = std::nullopt);
 
 }  // namespace tess

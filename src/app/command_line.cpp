@@ -1,0 +1,126 @@
+#include "app/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cstdio>
+#include <system_error>
+
+namespace tess {
+
+namespace {
+
+const char kUsage[] = "[--scale N] [--fullscreen] [--soundfont FILE] [--help] [--version] [GAMEFOLDER]";
+
+QString programName(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || arguments.front().empty()) return QStringLiteral("tessaroon");
+    return QString::fromStdString(std::filesystem::path(arguments.front()).filename().string());
+}
+
+QString usageLine(const QString& program) { return QStringLiteral("usage: %1 %2").arg(program, QLatin1String(kUsage)); }
+
+// The argument a parsed value came from, with its bytes as given: a file name need not
+// be valid in the locale's encoding.
+std::filesystem::path rawPath(const QString& value, const std::vector<std::string>& arguments,
+                              const QStringList& decoded) {
+    for (qsizetype i = decoded.size() - 1; i > 0; --i) {
+        if (decoded[i] == value) return arguments[size_t(i)];
+        // "--soundfont=FILE" in one argument
+        const qsizetype eq = decoded[i].indexOf(QLatin1Char('='));
+        if (decoded[i].startsWith(QLatin1Char('-')) && eq > 0 && decoded[i].mid(eq + 1) == value)
+            return arguments[size_t(i)].substr(arguments[size_t(i)].find('=') + 1);
+    }
+    return value.toLocal8Bit().toStdString();
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    const QString program = programName(arguments);
+    QStringList decoded;
+    for (const std::string& a : arguments) decoded << QString::fromLocal8Bit(a.data(), qsizetype(a.size()));
+    if (decoded.isEmpty()) decoded << program;
+
+    QCommandLineParser parser;
+    const QCommandLineOption scale(QStringLiteral("scale"),
+                                   QStringLiteral("Shows the window N times as large (1 to 4), pictures "
+                                                  "sharp. Ctrl+Plus and Ctrl+Minus change it while playing; "
+                                                  "the last scale is remembered."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
+                                        QStringLiteral("Starts on the full screen (F11 or Alt+Enter switches)."));
+    const QCommandLineOption soundFont(QStringLiteral("soundfont"),
+                                       QStringLiteral("Plays the music with this General MIDI SoundFont (.sf2)."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and ends."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the version and ends."));
+    parser.addOptions({scale, fullScreen, soundFont, help, version});
+    parser.addPositionalArgument(QStringLiteral("GAMEFOLDER"),
+                                 QStringLiteral("The folder that holds the game's files "
+                                                "(default: the folder of this program)."),
+                                 QStringLiteral("[GAMEFOLDER]"));
+
+    auto fail = [&](const QString& what) {
+        line = CommandLine{};
+        line.outcome = CommandLine::Outcome::Error;
+        line.text = QStringLiteral("%1: %2\n%3\nTry '%1 --help' for more.\n").arg(program, what, usageLine(program));
+        return line;
+    };
+
+    if (!parser.parse(decoded)) return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        line.outcome = CommandLine::Outcome::Help;
+        QString options = parser.helpText();
+        // Qt's text begins with its own usage line; ours names every option.
+        options = options.mid(options.indexOf(QLatin1Char('\n')) + 1);
+        line.text = usageLine(program) + QStringLiteral("\nPlays the visual novel Tessaroon from its original files.\n") +
+                    options;
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.outcome = CommandLine::Outcome::Version;
+        line.text = QStringLiteral("%1 %2.%3.%4\n")
+                        .arg(program)
+                        .arg(TESSAROON_VERSION_MAJOR)
+                        .arg(TESSAROON_VERSION_MINOR)
+                        .arg(TESSAROON_VERSION_REVISION);
+        return line;
+    }
+
+    if (parser.isSet(scale)) {
+        const QString given = parser.values(scale).constLast();
+        bool number = false;
+        const int n = given.toInt(&number);
+        if (!number || n < kSmallestScale || n > kLargestScale)
+            return fail(QStringLiteral("--scale takes a whole number from %1 to %2, not '%3'.")
+                            .arg(kSmallestScale)
+                            .arg(kLargestScale)
+                            .arg(given));
+        line.scale = n;
+    }
+    line.fullScreen = parser.isSet(fullScreen);
+    if (parser.isSet(soundFont)) {
+        const QString given = parser.values(soundFont).constLast();
+        const std::filesystem::path file = rawPath(given, arguments, decoded);
+        std::error_code ec;
+        if (given.isEmpty() || !std::filesystem::is_regular_file(file, ec))
+            return fail(QStringLiteral("--soundfont: no such file: '%1'.").arg(given));
+        line.soundFont = std::filesystem::absolute(file, ec);
+    }
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1) return fail(QStringLiteral("only one game folder may be given."));
+    if (folders.size() == 1) line.gameFolder = rawPath(folders.front(), arguments, decoded);
+    return line;
+}
+
+int reportCommandLine(const CommandLine& line) {
+    const QByteArray text = line.text.toLocal8Bit();
+    std::FILE* to = line.outcome == CommandLine::Outcome::Error ? stderr : stdout;
+    std::fwrite(text.constData(), 1, size_t(text.size()), to);
+    std::fflush(to);
+    return line.exitStatus();
+}
+
+}  // namespace tess

@@ -1,0 +1,42 @@
+#pragma once
+// The player's command line:
+//   tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--help] [--version] [GAMEFOLDER]
+// Read before anything else starts, so that --help, --version and a mistake answer on
+// the terminal without opening a window (or needing a display at all).
+
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tess {
+
+struct CommandLine {
+    enum class Outcome { Run, Help, Version, Error };
+    Outcome outcome = Outcome::Run;
+
+    std::optional<int> scale;  // 1 to 4
+    bool fullScreen = false;
+    std::optional<std::filesystem::path> soundFont;   // an existing file
+    std::optional<std::filesystem::path> gameFolder;  // as given; nothing: the program's folder
+
+    // Help and Version: what to print on standard output. Error: what is wrong and how
+    // the command is used, for standard error.
+    QString text;
+
+    // 0 after help and version, 2 after a mistake.
+    int exitStatus() const { return outcome == Outcome::Error ? 2 : 0; }
+};
+
+constexpr int kSmallestScale = 1;
+constexpr int kLargestScale = 4;
+
+// `arguments` as main() receives them, the program's name first. Paths keep the bytes
+// they were given in.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// Prints an outcome other than Run where it belongs and returns the exit status.
+int reportCommandLine(const CommandLine& line);
+
+}  // namespace tess

@@ -1,0 +1,87 @@
+#include "app/screenshot.h"
+
+#include "app/main_form.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QStandardPaths>
+
+namespace tess {
+
+QImage clientPicture(QWidget* client) {
+    // Drawn anew at 1x: at another scale the window's pixels are not the game's.
+    QImage picture(client->size(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(1);
+    client->render(&picture);
+    return picture;
+}
+
+QString screenshotFile(const QString& folder, const QDateTime& now) {
+    const QString stem = QDir(folder).filePath(now.toString(QStringLiteral("'tessaroon-'yyyyMMdd-HHmmss")));
+    QString file = stem + QStringLiteral(".png");
+    for (int n = 2; QFileInfo::exists(file); ++n) file = stem + QStringLiteral("-%1.png").arg(n);
+    return file;
+}
+
+Screenshots::Screenshots(MainForm& form, QString folder) : form_(form), folder_(std::move(folder)) {
+    if (folder_.isEmpty())
+        folder_ = QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).filePath(QStringLiteral("Tessaroon"));
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F12), &form_);
+    key->setContext(Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, [this] {
+        if (!form_.Ended) take();
+    });
+    noticeTimer_.setSingleShot(true);
+    noticeTimer_.setInterval(2000);
+    connect(&noticeTimer_, &QTimer::timeout, this, &Screenshots::hideNotice);
+}
+
+Screenshots::~Screenshots() {
+    if (notice_) delete notice_.data();
+}
+
+void Screenshots::hideNotice() {
+    noticeTimer_.stop();
+    if (notice_) notice_->hide();
+}
+
+QString Screenshots::take() {
+    const QImage picture = clientPicture(form_.Client);
+    QString file;
+    if (QDir().mkpath(folder_)) {
+        file = screenshotFile(folder_, QDateTime::currentDateTime());
+        QSaveFile out(file);
+        if (!(out.open(QIODevice::WriteOnly) && picture.save(&out, "PNG") && out.commit())) file.clear();
+    }
+    if (file.isEmpty()) {
+        form_.media().messageBox(QStringLiteral("スクリーンショット"),
+                                 QStringLiteral("スクリーンショットを保存できませんでした。\n%1 に書き込めません。")
+                                     .arg(QDir::toNativeSeparators(folder_)));
+        return {};
+    }
+    confirm(file);
+    return file;
+}
+
+void Screenshots::confirm(const QString& file) {
+    if (!notice_) {
+        // A tip of its own above the window: nothing of the game's screen changes.
+        notice_ = new QLabel(&form_, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        notice_->setAttribute(Qt::WA_ShowWithoutActivating);
+        notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        notice_->setMargin(4);
+        notice_->setTextFormat(Qt::PlainText);
+    }
+    notice_->setText(QStringLiteral("スクリーンショットを保存しました: ") + QDir::toNativeSeparators(file));
+    notice_->adjustSize();
+    const QWidget* shownIn = form_.centralWidget() ? form_.centralWidget() : &form_;
+    notice_->move(shownIn->mapToGlobal(QPoint(8, 8)));
+    notice_->show();
+    notice_->raise();
+    noticeTimer_.start();
+}
+
+}  // namespace tess

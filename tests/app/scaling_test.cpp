@@ -1,0 +1,451 @@
+// The window at whole scales and on the full screen: where the pointer lands in the
+// game's pixels (the gallery's cell borders above all), pictures pixel for pixel, text
+// drawn at the scaled resolution, the keys, the remembered scale, and 1x exactly as the
+// window always was.
+#include "app/scaling.h"
+#include "app/screenshot.h"
+#include "support/form_fixture.h"
+
+#include <QApplication>
+#include <QGraphicsView>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <climits>
+
+namespace tess::test {
+namespace {
+
+// ---- the pointer mapping, alone ----
+
+TEST(GamePlacement, PlacesTheClientAreaAtTheLargestWholeFactorCentred) {
+    struct Case {
+        QSize view;
+        int largest;
+        GamePlacement want;
+    };
+    const std::vector<Case> cases = {
+        {{662, 601}, 1, {{0, 0}, 1}},
+        {{1324, 1202}, 2, {{0, 0}, 2}},
+        {{1986, 1803}, 3, {{0, 0}, 3}},
+        {{2648, 2404}, 4, {{0, 0}, 4}},
+        {{1986, 1803}, 2, {{331, 300}, 2}},           // a window larger than its scale
+        {{1920, 1061}, INT_MAX, {{629, 230}, 1}},     // 1080p below a 19 px menu bar
+        {{2560, 1581}, INT_MAX, {{618, 189}, 2}},     // 2560 x 1600
+        {{3840, 2141}, INT_MAX, {{927, 169}, 3}},     // 4K: the height decides
+        {{1987, 1804}, INT_MAX, {{0, 0}, 3}},         // one spare pixel: its half rounds down
+        {{600, 500}, INT_MAX, {{0, 0}, 1}},           // smaller than 1x: from the corner
+    };
+    for (const Case& c : cases) {
+        const GamePlacement got = placeInView(c.view, c.largest);
+        EXPECT_EQ(got.factor, c.want.factor) << c.view.width() << "x" << c.view.height();
+        EXPECT_EQ(got.origin, c.want.origin) << c.view.width() << "x" << c.view.height();
+    }
+    EXPECT_EQ(largestWindowScale({2560, 1600}, 19), 2);
+    EXPECT_EQ(largestWindowScale({2560, 2500}, 19), 3);
+    EXPECT_EQ(largestWindowScale({2648, 2423}, 19), 4);
+    EXPECT_EQ(largestWindowScale({2648, 2423}, 19, {2, 20}), 3);
+    EXPECT_EQ(largestWindowScale({800, 600}, 19), 1);  // never below 1x
+}
+
+// The picture area's inside starts at client (10, 10): the gallery's cell column is
+// (client x - 10) div 160. A pointer on the first device pixel of a cell belongs to that
+// cell and one on its last to it too, at every factor and wherever the area stands.
+TEST(GamePlacement, BorderPixelsOfEveryScaleLandOnTheirOwnCell) {
+    const int inside = 8 + PictureBox::kFrame;
+    for (const GamePlacement place : {GamePlacement{{0, 0}, 1}, GamePlacement{{0, 0}, 2}, GamePlacement{{0, 0}, 3},
+                                      GamePlacement{{0, 0}, 4}, GamePlacement{{618, 189}, 2},
+                                      GamePlacement{{927, 469}, 3}, GamePlacement{{298, 229}, 1}}) {
+        const int f = place.factor;
+        struct Case {
+            QPointF view;  // relative to the placement's origin
+            QPoint client;
+            int column, row;
+        };
+        const std::vector<Case> cases = {
+            {{f * (inside + 160) - 1.0, f * (inside + 120) - 1.0}, {inside + 159, inside + 119}, 0, 0},
+            {{f * (inside + 160) + 0.0, f * (inside + 120) + 0.0}, {inside + 160, inside + 120}, 1, 1},
+            {{f * (inside + 160) - 0.5, f * inside - 0.5}, {inside + 159, inside - 1}, 0, -1},  // a HiDPI half pixel
+            {{f * inside + 0.0, f * inside + 0.0}, {inside, inside}, 0, 0},
+            {{f * (inside + 640) - 1.0, f * (inside + 480) - 1.0}, {inside + 639, inside + 479}, 3, 3},
+            {{f * (inside + 480) + f - 0.01, 0.0}, {inside + 480, 0}, 3, -1},
+            {{f * 662 - 1.0, f * 601 - 1.0}, {661, 600}, 4, 4},
+        };
+        for (const Case& c : cases) {
+            const QPoint got = place.clientPixel(c.view + QPointF(place.origin));
+            EXPECT_EQ(got, c.client) << "factor " << f << " at " << c.view.x() << "," << c.view.y();
+            // The gallery's own rule on what the picture area reports.
+            const auto cellOf = [&](int v) { return int(std::floor((v - inside) / 160.0)); };
+            const auto rowOf = [&](int v) { return int(std::floor((v - inside) / 120.0)); };
+            EXPECT_EQ(cellOf(got.x()), c.column) << "factor " << f << " at " << c.view.x();
+            EXPECT_EQ(rowOf(got.y()), c.row) << "factor " << f << " at " << c.view.y();
+        }
+    }
+}
+
+// ---- the real window ----
+
+QColor thumbColour(int n) { return QColor((n * 53) % 200 + 40, (n * 97) % 200 + 40, (n * 31) % 200 + 40); }
+
+class Scaled : public FormTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(config.isValid());
+        // The user's configuration folder for this test alone.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        game.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
+        game.picture("Data/題名.jpg", QColor(20, 20, 20));
+        game.picture("data/smallsize/nothing.jpg", QColor(250, 0, 250), {160, 120});
+        game.picture("data/nothing.jpg", QColor(0, 0, 250));
+        std::string rec = "16\r\n";
+        for (int n = 1; n <= 16; ++n) {
+            rec += "#TRUE#\r\n";
+            const std::string name = QStringLiteral("%1.jpg").arg(n, 3, 10, QChar(u'0')).toStdString();
+            game.picture("data/smallsize/" + name, thumbColour(n), {160, 120});
+            game.picture("data/" + name, thumbColour(n));
+        }
+        game.write("cgmode.dat", rec);
+        game.script({QStringLiteral("text"), QStringLiteral(".k")});
+    }
+    void TearDown() override {
+        scaling.reset();
+        form.reset();
+    }
+    // The program with the given command-line scale and full screen, shown.
+    void run(std::optional<int> scale, bool full = false) {
+        scaling.reset();
+        start();
+        scaling = std::make_unique<WindowScaling>(*form, scale, full, [] { return QRect(0, 0, 4000, 3000); });
+        scaling->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    QString configFile() const { return config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf")); }
+    int menu() const { return form->menuBar()->sizeHint().height(); }
+
+    // A pointer event at a point of the view, as the window system delivers it.
+    void pointer(QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::NoButton,
+                 Qt::MouseButtons buttons = Qt::NoButton) {
+        QWidget* surface = scaling->view()->viewport();
+        QMouseEvent e(type, at, surface->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &e);
+    }
+    // What the view shows, as the screen would.
+    QImage viewPixels() const { return scaling->view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    QTemporaryDir config;
+    std::unique_ptr<WindowScaling> scaling;
+};
+
+TEST_F(Scaled, TheGalleryCellUnderThePointerIsTheOneOpenedAtEveryScale) {
+    for (int f : {2, 3}) {
+        run(f);
+        toTitle();
+        form->CGImage_Click();
+        ASSERT_TRUE(form->CGMode);
+        ASSERT_NE(scaling->view(), nullptr);
+        const QPoint o = scaling->placement().origin;
+        ASSERT_EQ(scaling->placement().factor, f);
+        const int inside = 8 + PictureBox::kFrame;
+        struct Case {
+            QPoint device;  // view pixel relative to the placement
+            int col, row;
+        };
+        const std::vector<Case> cases = {
+            {{f * (inside + 160) - 1, f * (inside + 120) - 1}, 0, 0},
+            {{f * (inside + 160), f * (inside + 120)}, 1, 1},
+            {{f * (inside + 320) - 1, f * (inside + 240)}, 1, 2},
+            {{f * (inside + 480), f * (inside + 360) - 1}, 3, 2},
+            {{f * (inside + 640) - 1, f * (inside + 480) - 1}, 3, 3},
+            {{f * inside, f * inside}, 0, 0},
+        };
+        for (const Case& c : cases) {
+            if (form->CGFullView) form->SystemBack_Click();  // back to the grid
+            ASSERT_TRUE(form->CGMode);
+            pointer(QEvent::MouseMove, QPointF(o + c.device));
+            EXPECT_EQ(form->HoverCol, c.col) << "scale " << f << " at " << c.device.x() << "," << c.device.y();
+            EXPECT_EQ(form->HoverRow, c.row) << "scale " << f << " at " << c.device.x() << "," << c.device.y();
+            EXPECT_EQ(form->Shape1->pos(), QPoint(PictureBox::kFrame + 160 * c.col, PictureBox::kFrame + 120 * c.row));
+            pointer(QEvent::MouseButtonPress, QPointF(o + c.device), Qt::LeftButton, Qt::LeftButton);
+            pointer(QEvent::MouseButtonRelease, QPointF(o + c.device), Qt::LeftButton, Qt::NoButton);
+            EXPECT_EQ(form->CGSelected, 1 + 4 * c.row + c.col) << "scale " << f;
+            EXPECT_TRUE(form->CGFullView);
+        }
+        // The buttons answer where they are drawn: back, at client (304, 528) and 32 x 32.
+        pointer(QEvent::MouseButtonPress, QPointF(o + QPoint(f * 304, f * 528)), Qt::LeftButton, Qt::LeftButton);
+        pointer(QEvent::MouseButtonRelease, QPointF(o + QPoint(f * 304, f * 528)), Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(form->CGFullView);
+        EXPECT_TRUE(form->CGMode) << "one click went back twice";
+        for (QPoint beside : {QPoint(f * 304 - 1, f * 528), QPoint(f * 336, f * 528 + f - 1), QPoint(f * 320, f * 528 - 1)}) {
+            pointer(QEvent::MouseButtonPress, QPointF(o + beside), Qt::LeftButton, Qt::LeftButton);
+            pointer(QEvent::MouseButtonRelease, QPointF(o + beside), Qt::LeftButton, Qt::NoButton);
+            EXPECT_TRUE(form->CGMode) << "scale " << f << ": a click beside the back button at " << beside.x() << ","
+                                      << beside.y() << " went back";
+        }
+        // and on its last device pixel
+        pointer(QEvent::MouseButtonPress, QPointF(o + QPoint(f * 336 - 1, f * 560 - 1)), Qt::LeftButton, Qt::LeftButton);
+        pointer(QEvent::MouseButtonRelease, QPointF(o + QPoint(f * 336 - 1, f * 560 - 1)), Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(form->TitleMode) << "scale " << f;
+    }
+}
+
+// On a high-density screen the window at 1x gets pointer positions between its pixels
+// (x.5 at a device pixel ratio of 2): each belongs to the pixel it lies in, for the
+// gallery's frame and click and for the buttons alike.
+TEST_F(Scaled, PositionsBetweenPixelsBelongToThePixelTheyLieIn) {
+    run(1);
+    toTitle();
+    form->CGImage_Click();
+    ASSERT_TRUE(form->CGMode);
+    auto send = [](QWidget* to, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, to->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &e);
+    };
+    struct Case {
+        double x, y;
+        int col, row;
+    };
+    for (const Case c : {Case{159.5, 119.5, 0, 0}, Case{160.0, 119.5, 1, 0}, Case{479.5, 120.0, 2, 1}}) {
+        if (form->CGFullView) form->SystemBack_Click();
+        const QPointF at(PictureBox::kFrame + c.x, PictureBox::kFrame + c.y);
+        send(form->Picture1, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(form->HoverCol, c.col) << c.x;
+        EXPECT_EQ(form->MouseX, int(c.x)) << c.x;
+        send(form->Picture1, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(form->Picture1, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(form->CGSelected, 1 + c.col + 4 * c.row) << c.x << "," << c.y;
+    }
+    // The back button is 32 x 32: 31.5 is on its last pixel, 32.0 and -0.5 beside it.
+    for (double x : {-0.5, 32.0}) {
+        send(form->SystemBack, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
+        send(form->SystemBack, QEvent::MouseButtonRelease, {x, 5}, Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(form->CGFullView) << x;
+    }
+    send(form->SystemBack, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
+    send(form->SystemBack, QEvent::MouseButtonRelease, {31.5, 31.5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(form->CGFullView);
+}
+
+// The advance button's own pointer shows over it in the scaled window too, and the
+// usual one beside it.
+TEST_F(Scaled, TheControlsOwnPointersShowOverThemWhenScaled) {
+    run(2);
+    toTitle();
+    form->NewGameImage_Click();
+    ASSERT_TRUE(form->imgAhead->isVisible());
+    const QCursor own = form->imgAhead->cursor();
+    ASSERT_EQ(own.shape(), Qt::BitmapCursor);
+    pointer(QEvent::MouseMove, QPointF(2 * 616, 2 * 568));
+    EXPECT_EQ(scaling->view()->viewport()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(scaling->view()->viewport()->cursor().pixmap().toImage(), own.pixmap().toImage());
+    pointer(QEvent::MouseMove, QPointF(2 * 300, 2 * 300));
+    EXPECT_EQ(scaling->view()->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Every picture pixel becomes an f x f block, the area's frame and the buttons included;
+// the text is drawn at the scaled resolution, not enlarged from 1x.
+TEST_F(Scaled, PicturesArePixelBlocksAndTextIsDrawnAtTheScaledResolution) {
+    QImage noise(640, 480, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) noise.setPixel(x, y, random.generate() | 0xFF000000u);
+    for (int f : {2, 3, 4}) {
+        run(f);
+        toTitle();
+        form->Picture1->setPicture(noise);
+        form->Label1->setText(QStringLiteral("あいうえお、ABCDEFG abcdefg"));
+        const QImage at1 = clientPicture(form->Client);
+        const QImage shown = viewPixels();
+        ASSERT_EQ(shown.size(), kClientSize * f) << "scale " << f;
+        int wrong = 0;
+        for (int y = 0; y < 496; ++y)  // everything above the text window
+            for (int x = 0; x < 662; ++x)
+                for (int dy = 0; dy < f; ++dy)
+                    for (int dx = 0; dx < f; ++dx)
+                        if (shown.pixel(f * x + dx, f * y + dy) != at1.pixel(x, y) && ++wrong < 5)
+                            ADD_FAILURE() << "scale " << f << ": client pixel " << x << "," << y << " +" << dx << ","
+                                          << dy;
+        EXPECT_EQ(wrong, 0) << "scale " << f;
+        // Inside an f x f block of the text window a glyph's edge falls between device
+        // pixels: an enlarged 1x picture would have no such block.
+        int finer = 0;
+        for (int y = 496; y < 601; ++y)
+            for (int x = 8; x < 653; ++x) {
+                const QRgb first = shown.pixel(f * x, f * y);
+                bool split = false;
+                for (int d = 1; d < f * f && !split; ++d) split = shown.pixel(f * x + d % f, f * y + d / f) != first;
+                finer += split;
+            }
+        EXPECT_GT(finer, 100) << "scale " << f << ": the text looks enlarged from 1x";
+    }
+}
+
+TEST_F(Scaled, OneTimesInAWindowIsTheWindowAsItAlwaysWas) {
+    start();
+    const QImage before = form->grab().toImage();
+    const QSize size = form->size();
+    form.reset();
+
+    run(std::nullopt);
+    EXPECT_EQ(scaling->scale(), 1);
+    EXPECT_EQ(scaling->view(), nullptr);
+    EXPECT_EQ(form->centralWidget(), form->Client);
+    EXPECT_EQ(form->size(), size);
+    EXPECT_EQ(form->grab().toImage(), before);
+    EXPECT_FALSE(QFileInfo::exists(configFile())) << "nothing was changed, nothing is written";
+
+    // There and back again: the client area is where it was, showing the same.
+    scaling->setScale(3);
+    ASSERT_NE(scaling->view(), nullptr);
+    EXPECT_EQ(form->size(), QSize(3 * 662, 3 * 601 + menu()));
+    EXPECT_EQ(form->Client->parentWidget(), nullptr);  // in the view
+    scaling->setScale(1);
+    EXPECT_EQ(scaling->view(), nullptr);
+    EXPECT_EQ(form->centralWidget(), form->Client);
+    EXPECT_EQ(form->Client->parentWidget(), form.get());
+    EXPECT_TRUE(form->Client->isVisible());
+    EXPECT_FALSE(form->Client->testAttribute(Qt::WA_DontShowOnScreen));
+    EXPECT_EQ(form->size(), size);
+    EXPECT_EQ(form->Client->geometry(), QRect(QPoint(0, menu()), kClientSize));
+    EXPECT_EQ(form->grab().toImage(), before);
+}
+
+TEST_F(Scaled, KeysScaleAndSwitchTheFullScreenWithoutTouchingTheGame) {
+    run(std::nullopt);
+    toTitle();
+    media.requests.clear();
+    const QString page = form->Label1->text();
+    const QStringList menus = [&] {
+        QStringList all;
+        for (QAction* a : form->menuBar()->actions()) all << a->text();
+        return all;
+    }();
+    auto key = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(form.get(), Qt::Key(key), mods);
+    };
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(scaling->scale(), 2);
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(scaling->scale(), 3);
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    key(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(scaling->scale(), 4);  // and no further
+    EXPECT_EQ(form->size(), QSize(4 * 662, 4 * 601 + menu()));
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(scaling->scale(), 3);
+
+    key(Qt::Key_F11);
+    EXPECT_TRUE(scaling->fullScreen());
+    EXPECT_TRUE(form->windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(form->menuBar()->isVisible());
+    ASSERT_NE(scaling->view(), nullptr);
+    EXPECT_EQ(scaling->placement(), placeInView(scaling->view()->viewport()->size(), INT_MAX));
+    key(Qt::Key_Minus, Qt::ControlModifier);  // the full screen's factor is what fits
+    EXPECT_EQ(scaling->scale(), 3);
+    key(Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(scaling->fullScreen());
+    EXPECT_FALSE(form->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(form->size(), QSize(3 * 662, 3 * 601 + menu()));
+    EXPECT_EQ(scaling->placement(), (GamePlacement{{0, 0}, 3}));
+    key(Qt::Key_Enter, Qt::AltModifier);
+    EXPECT_TRUE(scaling->fullScreen());
+    key(Qt::Key_F11);
+    EXPECT_FALSE(scaling->fullScreen());
+
+    // None of it reached the game.
+    EXPECT_EQ(form->Label1->text(), page);
+    EXPECT_TRUE(form->TitleMode);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tessaroon"));
+    QStringList after;
+    for (QAction* a : form->menuBar()->actions()) after << a->text();
+    EXPECT_EQ(after, menus);
+    EXPECT_TRUE(media.requests.isEmpty()) << media.requests.join('\n').toStdString();
+}
+
+TEST_F(Scaled, TheLastScaleAndFullScreenAreRememberedInTheUsersConfigurationOnly) {
+    const auto gameFiles = [&] {
+        QStringList files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(game.path()))
+            files << QString::fromStdString(e.path().string());
+        files.sort();
+        return files;
+    };
+    const QStringList before = gameFiles();
+
+    run(3);  // from the command line
+    EXPECT_EQ(QSettings(configFile(), QSettings::NativeFormat).value("window/scale").toInt(), 3);
+    run(std::nullopt);
+    EXPECT_EQ(scaling->scale(), 3);
+    EXPECT_EQ(form->size(), QSize(3 * 662, 3 * 601 + menu()));
+    scaling->zoomOut();
+    run(std::nullopt);
+    EXPECT_EQ(scaling->scale(), 2);
+    EXPECT_FALSE(scaling->fullScreen());
+    scaling->toggleFullScreen();
+    run(std::nullopt);
+    EXPECT_TRUE(scaling->fullScreen());
+    EXPECT_TRUE(form->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(scaling->scale(), 2);  // for the window the full screen leaves to
+    scaling->toggleFullScreen();
+    EXPECT_EQ(form->size(), QSize(2 * 662, 2 * 601 + menu()));
+
+    // A remembered scale larger than this screen holds stays what fits.
+    run(3);
+    scaling.reset();
+    start();
+    scaling = std::make_unique<WindowScaling>(*form, std::nullopt, false, [] { return QRect(0, 0, 1400, 1300); });
+    EXPECT_EQ(scaling->scale(), 2);
+    scaling->zoomIn();
+    EXPECT_EQ(scaling->scale(), 2);
+
+    EXPECT_EQ(gameFiles(), before) << "the game folder was written to";
+}
+
+// The built player keeps the scale given to it in the user's XDG configuration folder,
+// and writes nothing there, or into the game folder, when nothing was asked.
+TEST(ScaledPlayer, KeepsTheScaleInTheXdgConfigurationFolder) {
+    const QString player = QStringLiteral(TESSAROON_BINARY_DIR "/tessaroon");
+    if (!QFileInfo::exists(player)) GTEST_SKIP() << "the player has not been built";
+    GameDir game;
+    game.script({QStringLiteral("text"), QStringLiteral(".k")});
+    QTemporaryDir config;
+    auto runPlayer = [&](QStringList arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        env.insert(QStringLiteral("TESSAROON_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.remove(QStringLiteral("TESSAROON_TRACE"));
+        process.setProcessEnvironment(env);
+        process.start(player, arguments << game.qpath());
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    const auto files = [](const QString& dir) {
+        QStringList all;
+        QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) all << it.next();
+        all.sort();
+        return all;
+    };
+    const QStringList gameBefore = files(game.qpath());
+
+    runPlayer({});
+    EXPECT_EQ(files(config.path()), QStringList());
+    runPlayer({QStringLiteral("--scale"), QStringLiteral("2")});
+    EXPECT_EQ(files(config.path()), QStringList{config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf"))});
+    EXPECT_EQ(QSettings(config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf")), QSettings::NativeFormat)
+                  .value(QStringLiteral("window/scale")),
+              2);
+    EXPECT_EQ(files(game.qpath()), gameBefore);
+}
+
+}  // namespace
+}  // namespace tess::test
