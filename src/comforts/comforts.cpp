@@ -184,6 +184,12 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
         break;
+    case QEvent::ShortcutOverride: {
+        // Ctrl held for a shortcut (Ctrl+Plus and the like) is no request to skip.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Control && (key->modifiers() & Qt::ControlModifier)) stopSkip();
+        return false;
+    }
     case QEvent::Hide:
         if (watched == focusTarget_) hideFocus();
         return false;
@@ -217,7 +223,10 @@ bool Comforts::handleKey(QKeyEvent* event) {
         if (!event->isAutoRepeat()) startSkip();
         return false;
     }
-    if (mods != Qt::NoModifier) return false;  // Ctrl, Alt and Meta combinations are the window's
+    if (mods != Qt::NoModifier) {  // Ctrl, Alt and Meta combinations are the window's
+        stopSkip();
+        return false;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool rooms = reachable(form_.SystemBack);
     switch (event->key()) {
@@ -291,13 +300,14 @@ bool Comforts::inStory() const { return form_.imgAhead->isVisibleTo(&form_) || c
 
 void Comforts::startSkip() {
     if (skipping() || !inStory()) return;
-    skipTimer.start();
-    skipTick();
+    // Held a moment first, so Ctrl pressed on its way to a shortcut skips nothing.
+    skipTimer.start(kSkipOnsetMs);
 }
 
 void Comforts::stopSkip() { skipTimer.stop(); }
 
 void Comforts::skipTick() {
+    skipTimer.setInterval(kSkipMs);
     // It stops where the reader has something to decide or to read anew: a choice, a
     // message box, the end of the story and the title screen.
     if (form_.Ended || QApplication::activeModalWidget() || choicesShown() || !form_.imgAhead->isVisibleTo(&form_) ||

@@ -35,6 +35,7 @@ class Comforts : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSkipMs = 50;
+    static constexpr int kSkipOnsetMs = 300;
     static constexpr int kRecheckMs = 100;
     static constexpr int kMaxVoiceWaitMs = 60'000;
 

@@ -190,7 +190,9 @@ TEST_F(Comforts, CtrlSkipsPagesUntilTheChoiceWithTheRequestsOfClicks) {
     media.requests.clear();
     QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
     EXPECT_TRUE(comforts->skipping());
-    // the first page at once; a transition starts and the page after it is read
+    EXPECT_EQ(page(), QStringLiteral("page one\r\n"));  // held a moment first
+    comforts->skipTick();
+    // a transition starts and the page after it is read
     EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
     comforts->skipTick();  // the transition runs its course
     EXPECT_FALSE(form->imgAhead->isEnabled());
@@ -202,11 +204,15 @@ TEST_F(Comforts, CtrlSkipsPagesUntilTheChoiceWithTheRequestsOfClicks) {
     EXPECT_FALSE(comforts->skipping());  // stopped at the choice
     EXPECT_EQ(media.requests, clickRequests);
 
-    // Released early, it stops at once.
+    // Released early, or pressed on the way to a shortcut, it stops at once.
     startWithComforts();
     QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
     QTest::keyRelease(form.get(), Qt::Key_Control);
     EXPECT_FALSE(comforts->skipping());
+    QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_FALSE(comforts->skipping());
+    EXPECT_EQ(page(), QStringLiteral("page one\r\n"));
 }
 
 TEST_F(Comforts, AutoLeavesEachPageForItsTimeAndWaitsForTheVoice) {
