@@ -1,11 +1,11 @@
 #include "comforts/comforts.h"
 
 #include "app/main_form.h"
+#include "app/preferences.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -54,10 +54,10 @@ protected:
 }  // namespace
 
 AutoTiming readAutoTiming() {
-    QSettings settings;
+    const auto settings = openPreferences();
     AutoTiming timing;
-    timing.pageMs = std::clamp(settings.value(QStringLiteral("auto/pageMs"), timing.pageMs).toInt(), 0, 60'000);
-    timing.charMs = std::clamp(settings.value(QStringLiteral("auto/charMs"), timing.charMs).toInt(), 0, 10'000);
+    timing.pageMs = std::clamp(settings->value(QStringLiteral("auto/pageMs"), timing.pageMs).toInt(), 0, 60'000);
+    timing.charMs = std::clamp(settings->value(QStringLiteral("auto/charMs"), timing.charMs).toInt(), 0, 10'000);
     return timing;
 }
 
