@@ -1,14 +1,17 @@
-// The player: one window over a game folder, the executable's own folder unless another
-// is given as the one argument.
+// The player: one window over a game folder (app/folder_choice.h says which).
+#include "app/command_line.h"
+#include "app/folder_choice.h"
 #include "app/main_form.h"
 #include "platform/game_folder.h"
 #include "media_module/media_module.h"
 #include "platform/deferred_media.h"
 #include "platform/library_messages.h"
+#include "platform/record_place.h"
 #include "platform/tracing_media.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -29,23 +32,47 @@ int main(int argc, char** argv) {
     // Before anything Qt could print: its messages go to the trace at most. (The sound
     // and movie module routes FluidSynth's, GLib's and SDL's where it starts them.)
     tess::routeQtMessages();
+    // Help, the version and mistakes are answered before there is any window.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const tess::CommandLine commandLine = tess::parseCommandLine(arguments);
+    switch (commandLine.action) {
+    case tess::CommandLine::Action::Help:
+    case tess::CommandLine::Action::Version:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case tess::CommandLine::Action::UsageError:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case tess::CommandLine::Action::Play:
+        break;
+    }
+    // The game folder on the command line as its bytes came: its name need not be UTF-8.
+    std::optional<std::filesystem::path> given;
+    if (commandLine.gameFolder)
+        for (int i = argc - 1; i > 0 && !given; --i)
+            if (QString::fromLocal8Bit(argv[i]) == *commandLine.gameFolder) given = std::filesystem::absolute(argv[i]);
+    if (commandLine.gameFolder && !given) given = std::filesystem::absolute(commandLine.gameFolder->toStdString());
+
+    tess::FolderDecision start = tess::decideStart(commandLine, given);
+    if (start.kind == tess::FolderDecision::Kind::Refuse) {
+        std::fputs(start.message.toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
 
-    std::filesystem::path root = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [game-folder]\n", argv[0]);
-        return 2;
+    if (start.kind == tess::FolderDecision::Kind::Ask) {
+        const auto picked = tess::askAndRemember(start);
+        if (!picked) return 0;  // the player cancelled: nothing to say
+        start.folder = *picked;
     }
-    if (argc == 2) root = std::filesystem::absolute(argv[1]);
     std::error_code ec;
-    if (!std::filesystem::is_directory(root, ec)) {
-        std::fprintf(stderr, "%s: not a folder: %s\n", argv[0], root.c_str());
-        return 2;
-    }
-    root = std::filesystem::weakly_canonical(root, ec);
+    const std::filesystem::path root = std::filesystem::weakly_canonical(start.folder, ec);
 
     tess::GameFolder folder(root);
+    tess::placeRecords(folder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
     // Sound and movies come up in the background once the window has been painted.
     tess::DeferredMedia device(tess::realMediaModule(folder));
     tess::TracingMedia media(device);
