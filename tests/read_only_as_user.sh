@@ -19,8 +19,12 @@ fi
 scratch=$(mktemp -d)
 chmod 0777 "$scratch"
 trap 'rm -rf "$scratch"' EXIT
+keep=()
+for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
+  [ -n "${!v:-}" ] && keep+=("$v=${!v}")
+done
 out=$(env -i PATH=/usr/bin:/bin HOME="$scratch" TMPDIR="$scratch" XDG_RUNTIME_DIR="$scratch" \
-  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "${keep[@]}" \
   "${as_nobody[@]}" "$tests" --gtest_filter="$filter" 2>&1) || { echo "$out"; exit 1; }
 echo "$out"
 # Run, not skipped: as nobody the permissions hold.
