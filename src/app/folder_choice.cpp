@@ -117,6 +117,8 @@ fs::path programFolder() {
 }  // namespace
 
 FolderDecision decideStart(const CommandLine& commandLine, const std::optional<fs::path>& given) {
+    // A folder on the command line is all there is to it: the settings are not read.
+    if (given) return decideGameFolder(given, commandLine.chooseFolder, {}, {});
     return decideGameFolder(given, commandLine.chooseFolder, programFolder(), rememberedGameFolder(*userSettings()));
 }
 
