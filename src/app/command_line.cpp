@@ -18,7 +18,7 @@ struct OptionRow {
 const QList<OptionRow>& ownOptions() {
     static const QList<OptionRow> rows = {
         {{QStringLiteral("choose-folder")}, {},
-         QStringLiteral("Ask for the game folder again instead of using the one chosen last time.")},
+         QStringLiteral("Ask for the game folder again.")},
         {{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("Show this help and exit.")},
         {{QStringLiteral("v"), QStringLiteral("version")}, {}, QStringLiteral("Show the version and exit.")},
     };
