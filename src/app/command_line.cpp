@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace tess {
 
@@ -126,6 +127,32 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.gameFolder = rest.first();
     }
     return result;
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    CommandLine result = parseCommandLine(arguments);
+    if (!result.gameFolder) return result;
+    for (int i = argc - 1; i > 0 && !result.gameFolderPath; --i)
+        if (arguments[i] == *result.gameFolder) result.gameFolderPath = std::filesystem::absolute(argv[i]);
+    if (!result.gameFolderPath) result.gameFolderPath = std::filesystem::absolute(result.gameFolder->toStdString());
+    return result;
+}
+
+std::optional<int> answerOnTerminal(const CommandLine& commandLine) {
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::UsageError:
+        std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case CommandLine::Action::Play:
+        break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tess

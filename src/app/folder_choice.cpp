@@ -116,7 +116,8 @@ fs::path programFolder() {
 
 }  // namespace
 
-FolderDecision decideStart(const CommandLine& commandLine, const std::optional<fs::path>& given) {
+FolderDecision decideStart(const CommandLine& commandLine) {
+    const auto& given = commandLine.gameFolderPath;
     // A folder on the command line is all there is to it: the settings are not read.
     if (given) return decideGameFolder(given, commandLine.chooseFolder, {}, {});
     return decideGameFolder(given, commandLine.chooseFolder, programFolder(), rememberedGameFolder(*userSettings()));

@@ -54,7 +54,7 @@ void rememberGameFolder(QSettings& settings, const std::filesystem::path& folder
 
 // The decision for this command line, with the executable's folder and the player's own
 // settings. Needs no QApplication, so a wrong folder is answered without a display.
-FolderDecision decideStart(const CommandLine& commandLine, const std::optional<std::filesystem::path>& given);
+FolderDecision decideStart(const CommandLine& commandLine);
 
 // The real chooser (a folder dialog, warning boxes) for an Ask decision: the folder the
 // player picked, now remembered for next time, or nothing when they cancelled.

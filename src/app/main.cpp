@@ -33,28 +33,9 @@ int main(int argc, char** argv) {
     // and movie module routes FluidSynth's, GLib's and SDL's where it starts them.)
     tess::routeQtMessages();
     // Help, the version and mistakes are answered before there is any window.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const tess::CommandLine commandLine = tess::parseCommandLine(arguments);
-    switch (commandLine.action) {
-    case tess::CommandLine::Action::Help:
-    case tess::CommandLine::Action::Version:
-        std::fputs(commandLine.text.toLocal8Bit().constData(), stdout);
-        return 0;
-    case tess::CommandLine::Action::UsageError:
-        std::fputs(commandLine.text.toLocal8Bit().constData(), stderr);
-        return 2;
-    case tess::CommandLine::Action::Play:
-        break;
-    }
-    // The game folder on the command line as its bytes came: its name need not be UTF-8.
-    std::optional<std::filesystem::path> given;
-    if (commandLine.gameFolder)
-        for (int i = argc - 1; i > 0 && !given; --i)
-            if (QString::fromLocal8Bit(argv[i]) == *commandLine.gameFolder) given = std::filesystem::absolute(argv[i]);
-    if (commandLine.gameFolder && !given) given = std::filesystem::absolute(commandLine.gameFolder->toStdString());
-
-    tess::FolderDecision start = tess::decideStart(commandLine, given);
+    const tess::CommandLine commandLine = tess::parseCommandLine(argc, argv);
+    if (const auto status = tess::answerOnTerminal(commandLine)) return *status;
+    tess::FolderDecision start = tess::decideStart(commandLine);
     if (start.kind == tess::FolderDecision::Kind::Refuse) {
         std::fputs(start.message.toLocal8Bit().constData(), stderr);
         return 2;

@@ -63,6 +63,22 @@ TEST(CommandLine, VersionIsTheBuildsOwn) {
     EXPECT_EQ(parseCommandLine({QStringLiteral("tessaroon"), QStringLiteral("--version")}).text, versionLine() + "\n");
 }
 
+// A folder unpacked with its CP932 name is given as those bytes, which are not UTF-8:
+// the folder found is that one, byte for byte, made absolute.
+TEST(CommandLine, TheGameFolderKeepsItsBytes) {
+    std::string program = "tessaroon", platform = "-platform", offscreen = "offscreen";
+    std::string folder = "/games/\x83\x65\x83\x62\x83\x54";  // テッサ in CP932
+    std::string relative = "game";
+    char* withRaw[] = {program.data(), platform.data(), offscreen.data(), folder.data()};
+    const CommandLine raw = parseCommandLine(4, withRaw);
+    ASSERT_EQ(raw.action, Action::Play);
+    EXPECT_EQ(raw.gameFolderPath, std::filesystem::path(folder));
+    char* withRelative[] = {program.data(), relative.data()};
+    EXPECT_EQ(parseCommandLine(2, withRelative).gameFolderPath, std::filesystem::absolute("game"));
+    char* without[] = {program.data()};
+    EXPECT_FALSE(parseCommandLine(1, without).gameFolderPath);
+}
+
 // The built player, with no display at all: every answer here comes before a window
 // could be opened (QApplication would abort without a display).
 class PlayerAnswers : public ::testing::Test {
