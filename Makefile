@@ -24,7 +24,7 @@ run: build
 # (DESTDIR is honoured for staging).
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # build/tessaroon_<version>_amd64.deb
 deb: build
