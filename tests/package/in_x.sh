@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs inside xvfb-run; see run.sh. The installed program ($player) with a home of its own.
+# Runs on the X server run.sh starts. The installed program ($player) with a home of its own.
 set -euo pipefail
 
 game="$scratch/game"

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 OUT=${OUT:-$build/package_test}
 app=org.tessaroon.Tessaroon
 
-for tool in cpack lintian dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli xvfb-run xdotool import convert; do
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli Xvfb xdotool import identify; do
   command -v "$tool" >/dev/null || { echo "package: $tool is missing (scripts/install-deps installs it)"; exit 1; }
 done
 fail() { echo "package: FAIL: $*"; exit 1; }
@@ -76,6 +76,14 @@ player="$root/usr/games/tessaroon"
 [ "$("$player" --version)" = "tessaroon $version" ] || fail "--version says $("$player" --version)"
 
 # ---- the installed program in a real X window ----
+# The server picks a free display itself (-displayfd): `xvfb-run -a` can pick the same
+# number as another test's server starting at the same moment.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$scratch/display" 2> "$OUT/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { cat "$OUT/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -1 "$scratch/display")"
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy OUT player demo scratch
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/in_x.sh"
+bash "$here/in_x.sh"
 echo "package: all checks passed; screenshots in $OUT"
