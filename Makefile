@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz soak bench clean
+.PHONY: all deps configure build run install deb test test-asan test-tsan fuzz soak bench clean
 
 all: build
 
@@ -19,6 +19,16 @@ build: configure
 
 run: build
 	$(BUILD)/tessaroon $(BUILD)/demo-game
+
+# The program, its menu entry, icons, metainfo, manual page and README under PREFIX
+# (DESTDIR is honoured for staging).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# build/tessaroon_<version>_amd64.deb
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2

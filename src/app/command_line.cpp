@@ -10,7 +10,8 @@ namespace tess {
 
 namespace {
 
-const char kUsage[] = "[--scale N] [--fullscreen] [--soundfont FILE] [--help] [--version] [GAMEFOLDER]";
+const char kUsage[] =
+    "[--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--help] [--version] [GAMEFOLDER]";
 
 QString programName(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments.front().empty()) return QStringLiteral("tessaroon");
@@ -53,13 +54,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const QCommandLineOption soundFont(QStringLiteral("soundfont"),
                                        QStringLiteral("Plays the music with this General MIDI SoundFont (.sf2)."),
                                        QStringLiteral("FILE"));
+    const QCommandLineOption chooseFolder(QStringLiteral("choose-folder"),
+                                          QStringLiteral("Asks for the folder that holds the game's files, "
+                                                         "instead of opening the one chosen last time."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the version and ends."));
-    parser.addOptions({scale, fullScreen, soundFont, help, version});
+    parser.addOptions({scale, fullScreen, soundFont, chooseFolder, help, version});
     parser.addPositionalArgument(QStringLiteral("GAMEFOLDER"),
-                                 QStringLiteral("The folder that holds the game's files "
-                                                "(default: the folder of this program)."),
+                                 QStringLiteral("The folder that holds the game's files (default: the "
+                                                "folder of this program when the game is there, else the "
+                                                "folder chosen last time, else a folder chooser asks)."),
                                  QStringLiteral("[GAMEFOLDER]"));
 
     auto fail = [&](const QString& what) {
@@ -111,7 +116,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) return fail(QStringLiteral("only one game folder may be given."));
-    if (folders.size() == 1) line.gameFolder = rawPath(folders.front(), arguments, decoded);
+    if (folders.size() == 1) {
+        if (folders.front().isEmpty()) return fail(QStringLiteral("the game folder has an empty name."));
+        line.gameFolder = rawPath(folders.front(), arguments, decoded);
+    }
+    line.chooseFolder = parser.isSet(chooseFolder);
+    if (line.chooseFolder && line.gameFolder)
+        return fail(QStringLiteral("--choose-folder asks for the folder a GAMEFOLDER names: give one or the other."));
     return line;
 }
 

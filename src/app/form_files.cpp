@@ -47,7 +47,7 @@ void MainForm::setButtonPictureFile(ImageButton* button, const QString& name) {
 }
 
 void MainForm::writeRecord(const QString& name, const std::string& bytes) {
-    if (!writeFileAtomically(folder_.fileForWriting(name), bytes)) throw ScenarioError::cannotWrite(name);
+    if (!writeFileAtomically(folder_.recordForWriting(name), bytes)) throw ScenarioError::cannotWrite(name);
 }
 
 }  // namespace tess

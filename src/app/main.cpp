@@ -1,6 +1,7 @@
-// The player: one window over a game folder, the executable's own folder unless another
-// is given on the command line (app/command_line.h).
+// The player: one window over a game folder (app/folder_choice.h says which), on the
+// command line of app/command_line.h.
 #include "app/command_line.h"
+#include "app/folder_choice.h"
 #include "app/main_form.h"
 #include "app/scaling.h"
 #include "app/screenshot.h"
@@ -9,10 +10,12 @@
 #include "media_module/media_module.h"
 #include "platform/deferred_media.h"
 #include "platform/library_messages.h"
+#include "platform/record_place.h"
 #include "platform/tracing_media.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QStandardPaths>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -40,21 +43,29 @@ int main(int argc, char** argv) {
     // A write past the user's file size limit fails like a full disk, with the old
     // record kept and a message, instead of killing the player.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Which folder holds the game; a wrong one on the command line is answered before
+    // there is any window.
+    tess::FolderDecision start = tess::decideStart(options);
+    if (start.kind == tess::FolderDecision::Kind::Refuse) {
+        std::fputs(start.message.toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+
     // A high-density screen scales the window by a whole factor, so pictures stay sharp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
 
-    std::filesystem::path root = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString());
-    if (options.gameFolder) root = std::filesystem::absolute(*options.gameFolder);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(root, ec)) {
-        std::fprintf(stderr, "%s: not a folder: %s\n", argv[0], root.c_str());
-        return 2;
+    if (start.kind == tess::FolderDecision::Kind::Ask) {
+        const auto picked = tess::askAndRemember(start);
+        if (!picked) return 0;  // the player cancelled: nothing to say
+        start.folder = *picked;
     }
-    root = std::filesystem::weakly_canonical(root, ec);
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(start.folder, ec);
 
     tess::GameFolder folder(root);
+    tess::placeRecords(folder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
     // Sound and movies come up in the background once the window has been painted.
     tess::DeferredMedia device(tess::realMediaModule(folder, options.soundFont));
     tess::TracingMedia media(device);

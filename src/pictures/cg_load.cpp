@@ -25,7 +25,7 @@ void MainForm::ReadCGRecord() {
     // A lost record reads as all 250 pictures unseen; it is written anew at the first
     // picture shown, so nothing seen from then on is lost.
     std::optional<CGRecord> record;
-    if (auto path = folder_.find(QStringLiteral("cgmode.dat")))
+    if (auto path = folder_.findRecord(QStringLiteral("cgmode.dat")))
         if (auto bytes = readRecordBytes(*path)) record = parseCGRecord(*bytes);
     if (!record) {
         CGCount = kCGPictures;

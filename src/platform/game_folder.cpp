@@ -100,11 +100,43 @@ std::optional<fs::path> GameFolder::findFull(const QString& fullPath) const {
     return find(rest);
 }
 
-fs::path GameFolder::fileForWriting(const QString& name) const {
+namespace {
+
+// The file named `name` directly in `dir`: an existing entry that matches it, else the
+// name Windows would create.
+fs::path fileInFolder(const fs::path& dir, const QString& name) {
     const QString key = windowsComponent(name);
-    if (auto existing = findEntry(root_, key)) return *existing;
+    if (auto existing = findEntry(dir, key)) return *existing;
     const QByteArray utf8 = key.toUtf8();
-    return root_ / std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+    return dir / std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+// Record names are single plain file names; anything with a separator or only blanks
+// and periods is not one and is never looked up in the record folder.
+bool isPlainName(const QString& name) {
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !windowsComponent(name).isEmpty();
+}
+
+}  // namespace
+
+fs::path GameFolder::fileForWriting(const QString& name) const { return fileInFolder(root_, name); }
+
+std::optional<fs::path> GameFolder::findRecord(const QString& name) const {
+    if (records_ && isPlainName(name))
+        if (auto own = findEntry(*records_, windowsComponent(name))) return own;
+    return find(name);
+}
+
+fs::path GameFolder::recordForWriting(const QString& name) const {
+    if (!records_) return fileForWriting(name);
+    // Private to the player, as the XDG data folders are. Should this fail, the write
+    // that follows fails too and is reported as any failed record write is.
+    fs::path made;
+    for (const auto& part : *records_) {
+        made /= part;
+        ::mkdir(made.c_str(), 0700);  // EEXIST for the levels already there
+    }
+    return fileInFolder(*records_, name);
 }
 
 }  // namespace tess

@@ -33,8 +33,25 @@ public:
     // blanks and periods (the name Windows would create).
     std::filesystem::path fileForWriting(const QString& name) const;
 
+    // The game's records and save slots ("state.dat", "cgmode.dat", "endlist.dat",
+    // "save1.dat" ...) go to a folder of the player's own when the game folder cannot be
+    // written (a CD, a mounted image, a system-wide install); without one they stay
+    // beside the game.
+    void setRecordFolder(std::filesystem::path folder) { records_ = std::move(folder); }
+    const std::optional<std::filesystem::path>& recordFolder() const { return records_; }
+
+    // A record to read: the player's own copy first, else the one in the game folder
+    // (a game shipped with records, or records kept from before it was made read-only).
+    std::optional<std::filesystem::path> findRecord(const QString& name) const;
+
+    // Where a record is written: fileForWriting() without a record folder, else the
+    // same choice of name inside the record folder, which is made on first use (a
+    // game played without ever writing leaves nothing behind).
+    std::filesystem::path recordForWriting(const QString& name) const;
+
 private:
     std::filesystem::path root_;
+    std::optional<std::filesystem::path> records_;
 };
 
 }  // namespace tess

@@ -22,7 +22,7 @@ void MainForm::ReadEndRecord() {
     // A lost record reads as all four rooms locked and is written anew at the next
     // ending, so an unlock from then on is kept.
     std::optional<EndRecord> record;
-    if (auto path = folder_.find(QStringLiteral("endlist.dat")))
+    if (auto path = folder_.findRecord(QStringLiteral("endlist.dat")))
         if (auto bytes = readRecordBytes(*path)) record = parseEndRecord(*bytes);
     if (!record) {
         EndCount = kEndings;

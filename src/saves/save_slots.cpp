@@ -23,13 +23,13 @@ QString slotCaption(int n) { return QString(QChar(0xFF10 + n)); }  // full-width
 void MainForm::SaveSlot(int N) {
     const std::string line = printForm(SavePoint) + "\r\n";
     // The rewrite is atomic: when it fails the slot keeps what it held.
-    if (!writeFileAtomically(folder_.fileForWriting(slotFile(N)), line))
+    if (!writeFileAtomically(folder_.recordForWriting(slotFile(N)), line))
         media_.messageBox(QStringLiteral("セーブ"), QStringLiteral("セーブ%1に保存できませんでした。\n%2 に書き込めません。")
                                                       .arg(slotCaption(N), slotFile(N)));
 }
 
 std::optional<int16_t> MainForm::readSlot(int N) const {
-    auto path = folder_.find(slotFile(N));
+    auto path = folder_.findRecord(slotFile(N));
     if (!path) return std::nullopt;
     auto bytes = readRecordBytes(*path);
     if (!bytes) return std::nullopt;

@@ -10,7 +10,7 @@ namespace tess {
 void MainForm::ReadSettings() {
     // A lost or damaged file starts with all sound on.
     SoundSettings flags{1, 1, 1};
-    if (auto path = folder_.find(QStringLiteral("state.dat")))
+    if (auto path = folder_.findRecord(QStringLiteral("state.dat")))
         if (auto bytes = readRecordBytes(*path))
             if (auto parsed = parseSettings(*bytes)) flags = *parsed;
     SEFlag = flags[0];
@@ -19,7 +19,7 @@ void MainForm::ReadSettings() {
 }
 
 void MainForm::WriteSettings() {
-    if (!writeFileAtomically(folder_.fileForWriting(QStringLiteral("state.dat")),
+    if (!writeFileAtomically(folder_.recordForWriting(QStringLiteral("state.dat")),
                              formatSettings({SEFlag, VoiceFlag, BGMFlag}))) {
         // The choice still holds for this session; say that it will not be remembered.
         media_.messageBox(QStringLiteral("設定"),

@@ -24,6 +24,7 @@ struct Case {
     bool fullScreen = false;
     std::optional<std::string> folder = std::nullopt;
     std::string says = "";  // in the printed text
+    bool chooseFolder = false;
 };
 
 class CommandLineTest : public ::testing::Test {
@@ -51,6 +52,7 @@ TEST_F(CommandLineTest, Table) {
         {{"--scale", "1"}, Outcome::Run, 1},
         {{"--scale", "4"}, Outcome::Run, 4},
         {{"--fullscreen"}, Outcome::Run, {}, true},
+        {{"--choose-folder"}, Outcome::Run, {}, false, {}, "", true},
         {{"--soundfont", font()}, Outcome::Run},
         {{"--", "--odd folder"}, Outcome::Run, {}, false, "--odd folder"},
         {{"\xff\xfe folder"}, Outcome::Run, {}, false, "\xff\xfe folder"},
@@ -65,6 +67,9 @@ TEST_F(CommandLineTest, Table) {
         {{"--soundfont", folder}, Outcome::Error, {}, false, {}, "no such file"},
         {{"--soundfont"}, Outcome::Error, {}, false, {}, "Missing value after '--soundfont'"},
         {{"one", "two"}, Outcome::Error, {}, false, {}, "only one game folder"},
+        {{""}, Outcome::Error, {}, false, {}, "empty name"},
+        {{"--choose-folder", "game"}, Outcome::Error, {}, false, {}, "give one or the other"},
+        {{"--help"}, Outcome::Help, {}, false, {}, "--choose-folder"},
         {{"--help"}, Outcome::Help, {}, false, {}, "--scale <N>"},
         {{"-h", "--bogus"}, Outcome::Error, {}, false, {}, "Unknown option"},
         {{"-h"}, Outcome::Help, {}, false, {}, "--soundfont <FILE>"},
@@ -77,6 +82,7 @@ TEST_F(CommandLineTest, Table) {
         EXPECT_EQ(line.outcome, c.outcome) << shown << "\n" << line.text.toStdString();
         EXPECT_EQ(line.scale, c.scale) << shown;
         EXPECT_EQ(line.fullScreen, c.fullScreen) << shown;
+        EXPECT_EQ(line.chooseFolder, c.chooseFolder) << shown;
         EXPECT_EQ(line.gameFolder, c.folder ? std::optional<std::filesystem::path>(*c.folder) : std::nullopt) << shown;
         EXPECT_NE(line.text.toLocal8Bit().toStdString().find(c.says), std::string::npos)
             << shown << " printed:\n" << line.text.toStdString();
@@ -85,7 +91,8 @@ TEST_F(CommandLineTest, Table) {
             // Every mistake ends with how the command is used.
             EXPECT_TRUE(line.text.startsWith(QStringLiteral("tessaroon: "))) << shown;
             EXPECT_TRUE(line.text.contains(QStringLiteral(
-                "usage: tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--help] [--version] [GAMEFOLDER]")))
+                "usage: tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--help] [--version] "
+                "[GAMEFOLDER]")))
                 << shown;
         }
     }
@@ -121,6 +128,9 @@ TEST_F(CommandLineTest, ThePlayerAnswersWithoutADisplay) {
         {{QStringLiteral("--scale"), QStringLiteral("9")}, 2, "", "tessaroon: --scale takes a whole number"},
         {{QStringLiteral("--soundfont"), dir.filePath(QStringLiteral("none.sf2"))}, 2, "", "no such file"},
         {{QStringLiteral("--nonsense")}, 2, "", "usage: tessaroon"},
+        {{dir.filePath(QStringLiteral("nowhere"))}, 2, "",
+         "tessaroon: " + dir.filePath(QStringLiteral("nowhere")).toStdString() + ": no such folder\n"},
+        {{dir.path()}, 2, "", "tessaroon: " + dir.path().toStdString() + ": not a game folder"},
     };
     for (const Run& r : runs) {
         QProcess process;

@@ -36,6 +36,7 @@ class QuietTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(kPlayer)) GTEST_SKIP() << "the player has not been built: " << kPlayer;
+        game.write("datafile", "\r\n");  // what makes it a game folder; the story is never started
         game.write("Data/題字.jpg", std::string("\xFF\xD8\xFF\xD9", 4));  // "contains no image"
         game.write("Data/題名.jpg", hugeJpeg());                          // "exceeds the allocation limit"
         // a SoundFont in the game folder is preferred: this one FluidSynth cannot read

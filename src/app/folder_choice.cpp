@@ -1,0 +1,134 @@
+#include "app/folder_choice.h"
+
+#include "app/preferences.h"
+
+#include "platform/cp932.h"
+#include "platform/game_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <memory>
+
+namespace tess {
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kRememberedKey = QStringLiteral("gameFolder");
+
+// How a folder's name reads in a message: its UTF-8, or its CP932 bytes decoded.
+QString shown(const fs::path& folder) {
+    const std::string& bytes = folder.native();
+    if (isValidUtf8(bytes)) return QString::fromStdString(bytes);
+    return decodeCp932(bytes);
+}
+
+QString notAGameMessage(const fs::path& folder) {
+    return QStringLiteral("「%1」にはゲームのファイル（datafile）がありません。\n"
+                          "ゲームのファイルがあるフォルダを選んでください。")
+        .arg(shown(folder));
+}
+
+class DialogFolderAsker : public FolderAsker {
+public:
+    std::optional<fs::path> chooseFolder(const fs::path& start) override {
+        const QString picked = QFileDialog::getExistingDirectory(
+            nullptr, QStringLiteral("ゲームのフォルダを選んでください（datafile のあるフォルダ）"),
+            start.empty() ? QDir::homePath() : QString::fromStdString(start.native()), QFileDialog::ShowDirsOnly);
+        if (picked.isEmpty()) return std::nullopt;
+        return fs::path(picked.toStdString());
+    }
+    void tell(const QString& message) override { QMessageBox::warning(nullptr, QStringLiteral("Tessaroon"), message); }
+};
+
+}  // namespace
+
+bool isGameFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return false;
+    const auto datafile = GameFolder(folder).find(QStringLiteral("datafile"));
+    return datafile && fs::is_regular_file(*datafile, ec);
+}
+
+FolderDecision decideGameFolder(const std::optional<fs::path>& given, bool chooseAgain, const fs::path& programFolder,
+                                const fs::path& remembered) {
+    using Kind = FolderDecision::Kind;
+    std::error_code ec;
+    if (given) {
+        if (!fs::is_directory(*given, ec))
+            return {Kind::Refuse, *given, QStringLiteral("tessaroon: %1: no such folder\n").arg(shown(*given))};
+        if (!isGameFolder(*given))
+            return {Kind::Refuse, *given,
+                    QStringLiteral("tessaroon: %1: not a game folder (the game's \"datafile\" is not in it)\n")
+                        .arg(shown(*given))};
+        return {Kind::Play, *given, {}};
+    }
+    if (chooseAgain) return {Kind::Ask, remembered, {}};
+    if (isGameFolder(programFolder)) return {Kind::Play, programFolder, {}};
+    if (remembered.empty()) return {Kind::Ask, {}, {}};
+    if (isGameFolder(remembered)) return {Kind::Play, remembered, {}};
+    // A disc not inserted, an image not mounted, a folder moved: say so, then ask.
+    return {Kind::Ask, remembered,
+            QStringLiteral("前回のゲームフォルダ「%1」にゲームのファイルが見つかりません。\n"
+                           "ゲームのファイルがあるフォルダを選んでください。")
+                .arg(shown(remembered))};
+}
+
+std::optional<fs::path> askForGameFolder(FolderAsker& asker, const fs::path& start, const QString& message) {
+    if (!message.isEmpty()) asker.tell(message);
+    fs::path from = start;
+    for (;;) {
+        const auto picked = asker.chooseFolder(from);
+        if (!picked) return std::nullopt;
+        if (isGameFolder(*picked)) {
+            std::error_code ec;
+            const fs::path canonical = fs::canonical(*picked, ec);
+            return ec ? *picked : canonical;
+        }
+        asker.tell(notAGameMessage(*picked));
+        from = *picked;
+    }
+}
+
+fs::path rememberedGameFolder(const QSettings& settings) {
+    return fs::path(settings.value(kRememberedKey).toString().toStdString());
+}
+
+void rememberGameFolder(QSettings& settings, const fs::path& folder) {
+    settings.setValue(kRememberedKey, QString::fromStdString(folder.native()));
+    settings.sync();
+}
+
+namespace {
+
+// The player's preferences file, beside the scale and the rest.
+std::unique_ptr<QSettings> userSettings() { return openPreferences(); }
+
+fs::path programFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+}  // namespace
+
+FolderDecision decideStart(const CommandLine& commandLine) {
+    std::optional<fs::path> given;
+    std::error_code ec;
+    if (commandLine.gameFolder) given = fs::absolute(*commandLine.gameFolder, ec);
+    // A folder on the command line is all there is to it: the settings are not read.
+    if (given) return decideGameFolder(given, commandLine.chooseFolder, {}, {});
+    return decideGameFolder(given, commandLine.chooseFolder, programFolder(), rememberedGameFolder(*userSettings()));
+}
+
+std::optional<fs::path> askAndRemember(const FolderDecision& decision) {
+    DialogFolderAsker asker;
+    const auto picked = askForGameFolder(asker, decision.folder, decision.message);
+    if (picked) rememberGameFolder(*userSettings(), *picked);
+    return picked;
+}
+
+}  // namespace tess

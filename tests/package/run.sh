@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built with CPack, checked by lintian, unpacked
+# into a scratch root, its menu entry and metainfo validated, and the program installed
+# there run under Xvfb: over the demo game, over the folder remembered from last time,
+# and through the folder chooser. Screenshots are kept in $OUT for a person to look at.
+set -euo pipefail
+
+build=$(realpath "$1")
+demo=$(realpath "$2")
+version=$3
+here=$(cd "$(dirname "$0")" && pwd)
+OUT=${OUT:-$build/package_test}
+app=org.tessaroon.Tessaroon
+
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli Xvfb xdotool import identify; do
+  command -v "$tool" >/dev/null || { echo "package: $tool is missing (scripts/install-deps installs it)"; exit 1; }
+done
+fail() { echo "package: FAIL: $*"; exit 1; }
+
+rm -rf "$OUT" && mkdir -p "$OUT"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# ---- the package ----
+(cd "$build" && cpack -G DEB -B "$scratch/pkg" > "$OUT/cpack.log" 2>&1) || { cat "$OUT/cpack.log"; fail "cpack"; }
+deb="$scratch/pkg/tessaroon_${version}_amd64.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$scratch/pkg")"
+cp "$deb" "$OUT/"
+
+lintian --fail-on error "$deb" > "$OUT/lintian.log" 2>&1 || { cat "$OUT/lintian.log"; fail "lintian found errors"; }
+grep -v '^running with root' "$OUT/lintian.log" || true
+
+control=$(dpkg-deb -f "$deb")
+echo "$control" > "$OUT/control"
+depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
+grep -qw 'fonts-ipafont-gothic' <<< "$depends" || fail "the Japanese font is not a dependency: $depends"
+[ "$recommends" = "fluid-soundfont-gm | timgm6mb-soundfont" ] || fail "recommends: $recommends"
+grep -qw 'libqt6widgets6' <<< "$depends" || fail "dpkg-shlibdeps found nothing: $depends"
+# The sound and movie module inside the program is out of dpkg-shlibdeps' sight: every
+# package it would name for the module must be in Depends by hand.
+mkdir -p "$scratch/shlibs/debian" && touch "$scratch/shlibs/debian/control"
+module_deps=$(cd "$scratch/shlibs" && dpkg-shlibdeps -O "$build/media_module/tessaroon_media.so" 2>/dev/null |
+  sed 's/^shlibs:Depends=//' | tr ',' '\n' | sed -E 's/^ *([^ ]+).*/\1/')
+depends_names=$(tr ',|' '\n\n' <<< "$depends" | sed -E 's/^ *([^ ]+).*/\1/')
+for p in $module_deps; do
+  grep -qFx "$p" <<< "$depends_names" || fail "the media module needs $p, which Depends lacks: $depends"
+done
+
+# ---- unpacked into a scratch root ----
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+for f in usr/games/tessaroon \
+         usr/share/applications/$app.desktop \
+         usr/share/icons/hicolor/48x48/apps/$app.png usr/share/icons/hicolor/64x64/apps/$app.png \
+         usr/share/icons/hicolor/128x128/apps/$app.png usr/share/icons/hicolor/256x256/apps/$app.png \
+         usr/share/icons/hicolor/scalable/apps/$app.svg \
+         usr/share/metainfo/$app.metainfo.xml \
+         usr/share/man/man6/tessaroon.6.gz \
+         usr/share/doc/tessaroon/README.md usr/share/doc/tessaroon/copyright usr/share/doc/tessaroon/changelog.gz; do
+  [ -s "$root/$f" ] || fail "$f is not in the package"
+done
+for size in 48 64 128 256; do
+  got=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app.png")
+  [ "$got" = "${size}x${size}" ] || fail "the ${size} px icon is $got"
+done
+desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop-file-validate"
+grep -qx 'Categories=Game;AdventureGame;' "$root/usr/share/applications/$app.desktop" || fail "categories"
+grep -qx 'Exec=/usr/games/tessaroon' "$root/usr/share/applications/$app.desktop" || fail "the menu entry runs another program"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" || fail "appstreamcli validate"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app.metainfo.xml" || fail "metainfo names another version"
+zcat "$root/usr/share/man/man6/tessaroon.6.gz" | grep -q '^\.TH TESSAROON 6 ' || fail "man page section"
+
+player="$root/usr/games/tessaroon"
+[ "$("$player" --version)" = "tessaroon $version" ] || fail "--version says $("$player" --version)"
+
+# ---- the installed program in a real X window ----
+# The server picks a free display itself (-displayfd): `xvfb-run -a` can pick the same
+# number as another test's server starting at the same moment.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$scratch/display" 2> "$OUT/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { cat "$OUT/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -1 "$scratch/display")"
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy OUT player demo scratch
+bash "$here/in_x.sh"
+echo "package: all checks passed; screenshots in $OUT"
