@@ -5,6 +5,7 @@
 // that nothing grew after the first round (memory by under 5 %, threads and files not
 // at all).
 #include "app/main_form.h"
+#include "comforts/comforts.h"
 #include "platform/game_folder.h"
 #include "platform/real_media.h"
 
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
     tess::GameFolder folder(copy.path().toStdString());
     tess::RealMedia media(folder);
     MainForm form(folder, media);
+    // As the player has them: the backlog keeps every page read.
+    tess::Comforts comforts(form);
     form.show();
     std::fprintf(stderr, "waiting for the title\n");
     while (!shown(form.NewGameImage)) run(100);  // the startup notices, then the title
