@@ -46,7 +46,7 @@ start "$game"
 wait_title || fail "the title screen never came (game folder given)"
 import -window root "$OUT/1-title.png"
 stop
-[ ! -e "$XDG_CONFIG_HOME/tessaroon" ] || fail "a folder given on the command line was remembered"
+! grep -qs gameFolder "$XDG_CONFIG_HOME/Tessaroon/Tessaroon.conf" || fail "a folder given on the command line was remembered"
 [ ! -e "$XDG_DATA_HOME/tessaroon" ] || fail "a writable game's records went elsewhere"
 
 # 2. From the menu for the first time: the chooser; a folder without the game is refused

@@ -77,8 +77,10 @@ player="$root/usr/games/tessaroon"
 
 # ---- the installed program in a real X window ----
 # The server picks a free display itself (-displayfd): `xvfb-run -a` can pick the same
-# number as another test's server starting at the same moment.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$scratch/display" 2> "$OUT/xvfb.log" &
+# number as another test's server starting at the same moment. Without -noreset the
+# server resets when its last client leaves, and a program started in that moment
+# cannot connect.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$scratch/display" 2> "$OUT/xvfb.log" &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
