@@ -9,7 +9,6 @@
 #include "support/recording_media.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -28,16 +27,6 @@ long statusKb(const char* field) {
 }
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-std::string jpeg(QColor color, QSize size) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 90);
-    return bytes.toStdString();
-}
 
 // Starts the story from the title and reads `pages` pages.
 void play(const test::GameDir& game, int pages) {
@@ -91,17 +80,13 @@ int main(int argc, char** argv) {
          story},
         {"picture: a JPEG claiming 20000 x 20000",
          [](test::GameDir& g) {
-             std::string huge = jpeg(QColor(20, 20, 200), {16, 16});
-             const size_t sof = huge.find("\xFF\xC0", 2);
-             huge[sof + 5] = char(20000 >> 8), huge[sof + 6] = char(20000 & 0xFF);
-             huge[sof + 7] = char(20000 >> 8), huge[sof + 8] = char(20000 & 0xFF);
-             g.write("data/013.jpg", huge);
+             g.write("data/013.jpg", test::jpegClaimingSize(20000));
              g.script({".c 13", "shown", ".k"});
          },
          story},
         {"picture: a JPEG cut in half",
          [](test::GameDir& g) {
-             const std::string good = jpeg(QColor(20, 200, 20), {640, 480});
+             const std::string good = test::jpegBytes(QColor(20, 200, 20));
              g.write("data/013.jpg", good.substr(0, good.size() / 2));
              g.script({".c 13", "shown", ".k"});
          },

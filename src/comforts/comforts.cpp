@@ -8,16 +8,17 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
+#include <functional>
 
 namespace tess {
 
 namespace {
 
-// A frame around the widget the keys will press, drawn above everything and letting
-// the mouse through.
-class FocusMark : public QWidget {
+// A mark drawn above the game's own widgets, letting the mouse through; hidden until
+// shown.
+class Mark : public QWidget {
 public:
-    explicit FocusMark(QWidget* parent) : QWidget(parent) {
+    Mark(QWidget* parent, std::function<void(QPainter&, QRect)> draw) : QWidget(parent), draw_(std::move(draw)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         hide();
@@ -26,30 +27,26 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setPen(QPen(QColor(255, 255, 255), 2, Qt::DotLine));
-        p.drawRect(rect().adjusted(1, 1, -1, -1));
-    }
-};
-
-// The small sign that auto-advance is on, in the bottom right corner of the text window.
-class AutoMark : public QWidget {
-public:
-    explicit AutoMark(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        hide();
+        draw_(p, rect());
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 160, 160));
-        // two small "play" triangles
-        for (int x : {3, 11}) p.drawPolygon(QPolygon({QPoint(x, 3), QPoint(x + 7, 8), QPoint(x, 13)}));
-    }
+private:
+    std::function<void(QPainter&, QRect)> draw_;
 };
+
+// A dotted frame around the widget the keys will press.
+void drawFocusFrame(QPainter& p, QRect area) {
+    p.setPen(QPen(QColor(255, 255, 255), 2, Qt::DotLine));
+    p.drawRect(area.adjusted(1, 1, -1, -1));
+}
+
+// The small sign that auto-advance is on: two "play" triangles.
+void drawAutoSign(QPainter& p, QRect) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 160, 160));
+    for (int x : {3, 11}) p.drawPolygon(QPolygon({QPoint(x, 3), QPoint(x + 7, 8), QPoint(x, 13)}));
+}
 
 }  // namespace
 
@@ -76,8 +73,9 @@ Comforts::Comforts(MainForm& form, AutoTiming timing) : form_(form), timing_(tim
     autoTimer.setSingleShot(true);
     connect(&autoTimer, &QTimer::timeout, this, &Comforts::autoTick);
 
-    focusMark_ = new FocusMark(form_.Client);
-    autoMark_ = new AutoMark(form_.Client);
+    focusMark_ = new Mark(form_.Client, drawFocusFrame);
+    // in the bottom right corner of the text window
+    autoMark_ = new Mark(form_.Client, drawAutoSign);
     const QRect text = form_.Label1->geometry();
     autoMark_->setGeometry(text.right() - 22, form_.Client->height() - 18, 22, 16);
     backlogView_ = new BacklogView(form_.Client);

@@ -15,15 +15,6 @@ protected:
         const QStringList boxes = media.only("msgbox");
         return boxes.isEmpty() ? QString() : boxes.first();
     }
-    static std::string jpeg(QColor color, QSize size = {640, 480}) {
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "JPG", 90);
-        return bytes.toStdString();
-    }
 };
 
 TEST_F(HostileFolder, ScriptsThatAreNoScript) {
@@ -82,13 +73,10 @@ TEST_F(HostileFolder, AnEndlessLineIsShownCutAndTheStoryReadsOn) {
 }
 
 TEST_F(HostileFolder, PicturesThatAreNoPictureEndInTheFileErrorNamingThem) {
-    const std::string good = jpeg(QColor(20, 200, 20));
-    std::string huge = jpeg(QColor(20, 20, 200), {16, 16});
+    const std::string good = jpegBytes(QColor(20, 200, 20));
     // The frame header claims 20000 x 20000: decoding it would take 1.6 GB.
-    const size_t sof = huge.find("\xFF\xC0", 2);
-    ASSERT_NE(sof, std::string::npos);
-    huge[sof + 5] = char(20000 >> 8), huge[sof + 6] = char(20000 & 0xFF);
-    huge[sof + 7] = char(20000 >> 8), huge[sof + 8] = char(20000 & 0xFF);
+    const std::string huge = jpegClaimingSize(20000);
+    ASSERT_FALSE(huge.empty());
     struct Row {
         const char* what;
         std::string bytes;

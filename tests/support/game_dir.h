@@ -3,6 +3,8 @@
 
 #include "platform/cp932.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -53,5 +55,27 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The bytes of a JPEG of one colour.
+inline std::string jpegBytes(QColor color, QSize size = {640, 480}) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 90);
+    return bytes.toStdString();
+}
+
+// A small JPEG whose frame header claims `side` x `side` pixels: decoding it as it says
+// would take side * side * 4 bytes.
+inline std::string jpegClaimingSize(int side) {
+    std::string bytes = jpegBytes(QColor(20, 20, 200), {16, 16});
+    const size_t sof = bytes.find("\xFF\xC0", 2);
+    if (sof == std::string::npos) return {};
+    bytes[sof + 5] = char(side >> 8), bytes[sof + 6] = char(side & 0xFF);
+    bytes[sof + 7] = char(side >> 8), bytes[sof + 8] = char(side & 0xFF);
+    return bytes;
+}
 
 }  // namespace tess::test
