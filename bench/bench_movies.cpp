@@ -15,6 +15,7 @@
 //
 // The test movie is written once into the build folder (Cinepak encodes slowly).
 
+#include "app/widgets.h"
 #include "avi_writer/avi_writer.h"
 #include "platform/game_folder.h"
 #include "platform/real_media.h"
@@ -138,11 +139,10 @@ BENCHMARK(BM_DecodeCinepak640)->Iterations(3)->Unit(benchmark::kMillisecond);
 struct Player {
     GameFolder folder{movieFile().parent_path()};
     RealMedia media{folder};
-    QWidget window;
+    PictureBox window{nullptr};
 
     Player() {
         window.resize(645, 483);
-        window.setContentsMargins(2, 2, 2, 2);
         window.show();
         media.addDisplayWindow(QStringLiteral("Picture1"), &window);
         media.settle();

@@ -27,13 +27,27 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
 void PictureBox::setPicture(const QImage& picture) {
     picture_ = picture.convertToFormat(QImage::Format_RGB32);
     image_ = picture_;
+    movieFrame_ = QImage();
     resize(picture_.width() + 2 * kFrame, picture_.height() + 2 * kFrame);
     update();
 }
 
 void PictureBox::clearDrawing() {
     image_ = picture_;
+    movieFrame_ = QImage();
     update();
+}
+
+void PictureBox::showMovieFrame(const QImage& frame) {
+    movieFrame_ = frame;
+    update(QRect(QPoint(kFrame, kFrame), frame.size()).intersected(contentsRect()));
+}
+
+void PictureBox::clearMovieFrame() {
+    if (movieFrame_.isNull()) return;
+    const QRect was = QRect(QPoint(kFrame, kFrame), movieFrame_.size()).intersected(contentsRect());
+    movieFrame_ = QImage();
+    update(was);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
@@ -53,6 +67,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
     p.fillRect(w - 2, 1, 1, h - 2, innerLight);
     p.setClipRect(kFrame, kFrame, w - 2 * kFrame, h - 2 * kFrame);
     if (!image_.isNull()) p.drawImage(kFrame, kFrame, image_);
+    if (!movieFrame_.isNull()) p.drawImage(kFrame, kFrame, movieFrame_);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }

@@ -4,6 +4,7 @@
 // clickable labels and an outline rectangle.
 
 #include "app/japanese_label.h"
+#include "platform/movie_display.h"
 
 #include <QImage>
 #include <QLabel>
@@ -13,17 +14,28 @@ namespace tess {
 
 // A picture area: it shows a persistent image that drawing goes into; assigning a
 // picture replaces that image and sizes the area to the picture plus a 2-pixel frame.
-class PictureBox : public QWidget {
+// A movie draws its pictures over it; whatever is drawn into the area afterwards (a
+// picture, a fill, a copy shown by refresh()) covers the movie's last picture again.
+class PictureBox : public QWidget, public MovieDisplay {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget* parent);
+
+    void showMovieFrame(const QImage& frame) override;
+    void clearMovieFrame() override;
+    QWidget* displayWidget() override { return this; }
+    // The movie's picture shown over the area (null when none is).
+    const QImage& movieFrame() const { return movieFrame_; }
 
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
     // The persistent image: copies and fills go here; refresh() shows them.
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }
-    void refresh() { repaint(); }
+    void refresh() {
+        movieFrame_ = QImage();
+        repaint();
+    }
     // Wipes what has been drawn, back to the assigned picture.
     void clearDrawing();
 
@@ -42,6 +54,7 @@ protected:
 private:
     QImage picture_;
     QImage image_;
+    QImage movieFrame_;
     bool pressed_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/deferred_media.h"
 
 #include "platform/after_first_paint.h"
+#include "platform/movie_display.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -62,8 +63,8 @@ Media& DeferredMedia::real() {
     if (preparing_.joinable()) preparing_.join();
     if (parts_.make) real_ = parts_.make();
     if (!real_) real_ = std::make_unique<SilentMedia>();
-    for (const auto& [handle, window] : displayWindows_)
-        if (window) real_->addDisplayWindow(handle, window);
+    for (const auto& d : displayWindows_)
+        if (d.window) real_->addDisplayWindow(d.handle, d.display);
     displayWindows_.clear();
     if (musicEndedHandler_) real_->setMusicEndedHandler(std::move(musicEndedHandler_));
     musicEndedHandler_ = nullptr;
@@ -80,9 +81,9 @@ void DeferredMedia::movieSet(const QString& property, const QString& value) { re
 
 int DeferredMedia::movieMode() { return real().movieMode(); }
 
-void DeferredMedia::addDisplayWindow(const QString& handle, QWidget* window) {
-    if (real_) real_->addDisplayWindow(handle, window);
-    else displayWindows_.emplace_back(handle, window);
+void DeferredMedia::addDisplayWindow(const QString& handle, MovieDisplay* display) {
+    if (real_) real_->addDisplayWindow(handle, display);
+    else displayWindows_.push_back({handle, display->displayWidget(), display});
 }
 
 void DeferredMedia::setMusicEndedHandler(std::function<void()> handler) {

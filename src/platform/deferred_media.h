@@ -7,6 +7,7 @@
 // and is then served exactly as it would have been.
 
 #include "platform/media.h"
+#include "platform/movie_display.h"
 #include "platform/ui_notifier.h"
 
 #include <QObject>
@@ -42,7 +43,7 @@ public:
     void movieCommand(const QString& word) override;
     void movieSet(const QString& property, const QString& value) override;
     int movieMode() override;
-    void addDisplayWindow(const QString& handle, QWidget* window) override;
+    void addDisplayWindow(const QString& handle, MovieDisplay* display) override;
     void setMusicEndedHandler(std::function<void()> handler) override;
     void messageBox(const QString& title, const QString& text) override;
     void beep() override;
@@ -56,7 +57,12 @@ private:
     std::unique_ptr<UiNotifier> prepared_;  // and "prepared"
     std::unique_ptr<Media> real_;
     // What the form told us before the real media existed, handed on when it does.
-    std::vector<std::pair<QString, QPointer<QWidget>>> displayWindows_;
+    struct Display {
+        QString handle;
+        QPointer<QWidget> window;  // gone: the display is not handed on
+        MovieDisplay* display;
+    };
+    std::vector<Display> displayWindows_;
     std::function<void()> musicEndedHandler_;
 };
 

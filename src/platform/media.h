@@ -11,6 +11,10 @@
 class QWidget;
 
 namespace tess {
+class MovieDisplay;
+}
+
+namespace tess {
 
 class Media {
 public:
@@ -28,11 +32,11 @@ public:
     virtual void movieCommand(const QString& word) = 0;
     virtual void movieSet(const QString& property, const QString& value) = 0;
     virtual int movieMode() = 0;
-    // Makes `window` known to the movie control under `handle`, the value the form gives
-    // its hWndDisplay property. Only a real control draws into it.
-    virtual void addDisplayWindow(const QString& handle, QWidget* window) {
+    // Makes `display` known to the movie control under `handle`, the value the form
+    // gives its hWndDisplay property. Only a real control draws into it.
+    virtual void addDisplayWindow(const QString& handle, MovieDisplay* display) {
         (void)handle;
-        (void)window;
+        (void)display;
     }
 
     // Whether a sound played once by the wave player is still sounding (or still on its

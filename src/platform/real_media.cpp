@@ -49,7 +49,10 @@ RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
     const auto alertSound = audio::makeAlertSound();
 
     audio::MusicRenderer::Config config;
-    config.soundFont = options.soundFont ? options.soundFont : audio::findSoundFont(folder.root());
+    // The player's own choice first, then the usual search; a font that cannot be loaded
+    // gives way to the next.
+    config.soundFont = options.soundFont;
+    if (options.searchSoundFonts) config.fallbackSoundFonts = audio::soundFontCandidates(folder.root());
     if (options.useDevice) {
         config.wake = [this] {
             if (output_) output_->wake();
@@ -117,8 +120,8 @@ int RealMedia::movieMode() {
     return movie_->mode();
 }
 
-void RealMedia::addDisplayWindow(const QString& handle, QWidget* window) {
-    movie_->addDisplayWindow(handle, window);
+void RealMedia::addDisplayWindow(const QString& handle, MovieDisplay* display) {
+    movie_->addDisplayWindow(handle, display);
 }
 
 void RealMedia::setMusicEndedHandler(std::function<void()> handler) {
@@ -162,6 +165,10 @@ void RealMedia::settle() {
 
 bool RealMedia::hasSoundFont() const {
     return music_->hasSoundFont();
+}
+
+std::optional<std::filesystem::path> RealMedia::soundFontInUse() const {
+    return music_->loadedSoundFont();
 }
 
 }  // namespace tess

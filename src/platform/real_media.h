@@ -45,6 +45,8 @@ struct RealMediaOptions {
     bool useDevice = true;
     // The wall clock of movies without sound; tests give their own.
     std::function<std::chrono::steady_clock::time_point()> clock;
+    // False: `soundFont` or nothing, without the search (tests of silent music).
+    bool searchSoundFonts = true;
 };
 
 class RealMedia : public Media {
@@ -58,7 +60,7 @@ public:
     void movieCommand(const QString& word) override;
     void movieSet(const QString& property, const QString& value) override;
     int movieMode() override;
-    void addDisplayWindow(const QString& handle, QWidget* window) override;
+    void addDisplayWindow(const QString& handle, MovieDisplay* display) override;
     void setMusicEndedHandler(std::function<void()> handler) override;
     void messageBox(const QString& title, const QString& text) override;
     void beep() override;
@@ -76,6 +78,8 @@ public:
     void settle();
     // After settle(): whether music has a SoundFont to sound with.
     bool hasSoundFont() const;
+    // After settle(): the SoundFont the music sounds with.
+    std::optional<std::filesystem::path> soundFontInUse() const;
     // The sound device and its render thread; nothing without a device (tests).
     audio::AudioOutput* output() { return output_.get(); }
 

@@ -28,8 +28,8 @@ void TracingMedia::movieSet(const QString& property, const QString& value) {
 
 int TracingMedia::movieMode() { return inner_.movieMode(); }
 
-void TracingMedia::addDisplayWindow(const QString& handle, QWidget* window) {
-    inner_.addDisplayWindow(handle, window);
+void TracingMedia::addDisplayWindow(const QString& handle, MovieDisplay* display) {
+    inner_.addDisplayWindow(handle, display);
 }
 
 void TracingMedia::setMusicEndedHandler(std::function<void()> handler) {

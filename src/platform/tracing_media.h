@@ -16,7 +16,7 @@ public:
     void movieCommand(const QString& word) override;
     void movieSet(const QString& property, const QString& value) override;
     int movieMode() override;
-    void addDisplayWindow(const QString& handle, QWidget* window) override;
+    void addDisplayWindow(const QString& handle, MovieDisplay* display) override;
     void setMusicEndedHandler(std::function<void()> handler) override;
     void messageBox(const QString& title, const QString& text) override;
     void beep() override;

@@ -1,6 +1,7 @@
 // The sound and movie layer coming up after the first paint: nothing before it, the
 // loading off the user-interface thread, and every request served as if it had been
 // there all along.
+#include "app/widgets.h"
 #include "platform/deferred_media.h"
 #include "support/recording_media.h"
 
@@ -47,7 +48,7 @@ TEST(DeferredMedia, ComesUpInTheBackgroundOnceTheWindowHasBeenPainted) {
     QWidget window;
     window.resize(64, 48);
     media.startAfterFirstPaint(&window);
-    QWidget display;
+    PictureBox display(nullptr);
     media.addDisplayWindow(QStringLiteral("Picture1"), &display);
     int ends = 0;
     media.setMusicEndedHandler([&] { ++ends; });

@@ -77,6 +77,8 @@ protected:
     std::unique_ptr<MainForm> form;
 
     void start() {
+        form.reset();
+        media.reset();
         folder = std::make_unique<GameFolder>(game.path());
         RealMediaOptions options;
         options.soundFont = std::filesystem::path("/usr/share/sounds/sf2/TimGM6mb.sf2");
@@ -129,6 +131,35 @@ TEST_F(MovieOnScreen, MovieShowsInThePictureAreaUntilAPictureOrMusicClosesIt) {
     form->imgAhead_Click();  // ".x" sends "Close all" after the title theme: the movie goes too
     EXPECT_EQ(media->movieMode(), video::kModeNotOpen);
     EXPECT_TRUE(near(onPicture1({2 + 80, 2 + 60}), QColor(250, 250, 250)));
+}
+
+// A movie left open (played once and stopped on its last frame, or still playing) does
+// not hide what later screens draw into the picture area: the title, the gallery's grid.
+TEST_F(MovieOnScreen, LaterScreensDrawOverAMovieLeftOpen) {
+    writeMovie(game.path() / "avi" / "m.avi", {.frames = 30, .width = 640, .height = 480});
+    game.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
+    game.picture("Data/題名.jpg", QColor(250, 250, 250));
+    game.picture("data/smallsize/nothing.jpg", QColor(20, 20, 20), {160, 120});
+    game.script({QStringLiteral(".g avi\\m.avi"), QStringLiteral("one"), QStringLiteral(".k"), QStringLiteral(".E")});
+    for (const bool playedOut : {true, false}) {
+        SCOPED_TRACE(playedOut ? "stopped on its last frame" : "still playing");
+        start();
+        run(playedOut ? 3.2 : 0.15);
+        ASSERT_EQ(media->movieMode(), playedOut ? video::kModeStopped : video::kModePlaying);
+        const QColor movie = onPicture1({320, 240}), want = frameColor(playedOut ? 29 : 1);
+        ASSERT_LT(std::abs(movie.red() - want.red()) + std::abs(movie.green() - want.green()) +
+                      std::abs(movie.blue() - want.blue()), 60)
+            << movie.name().toStdString() << " at " << media->movie().shownFrameTime().value_or(-1);
+        form->imgAhead_Click();  // ".E": back to the title
+        ASSERT_TRUE(form->TitleMode);
+        EXPECT_TRUE(near(onPicture1({320, 240}), QColor(250, 250, 250)));
+        form->CGImage_Click();
+        EXPECT_TRUE(near(onPicture1({80, 60}), QColor(20, 20, 20)));
+        if (!playedOut) {
+            run(0.2);  // a movie still playing draws its next frames over the grid
+            EXPECT_FALSE(near(onPicture1({80, 60}), QColor(20, 20, 20)));
+        }
+    }
 }
 
 }  // namespace

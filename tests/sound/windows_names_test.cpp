@@ -32,7 +32,7 @@ public:
         inner_.movieSet(p, v);
     }
     int movieMode() override { return inner_.movieMode(); }
-    void addDisplayWindow(const QString& h, QWidget* w) override { inner_.addDisplayWindow(h, w); }
+    void addDisplayWindow(const QString& h, MovieDisplay* d) override { inner_.addDisplayWindow(h, d); }
     void setMusicEndedHandler(std::function<void()> h) override { inner_.setMusicEndedHandler(std::move(h)); }
 
 private:

@@ -33,7 +33,8 @@ struct MusicRenderer::Engine {
     int totalTicks = 0;   // the piece's length once the player has loaded it
     int quietFrames = kTailFrames;
 
-    Engine(const std::optional<std::filesystem::path>& soundFont, double gain, bool* fontLoaded) {
+    // Loads the first of `fonts` that FluidSynth can read; `loaded` tells which.
+    Engine(const std::vector<std::filesystem::path>& fonts, double gain, std::optional<std::filesystem::path>* loaded) {
         settings = new_fluid_settings();
         fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
         fluid_settings_setnum(settings, "synth.gain", gain);
@@ -47,9 +48,14 @@ struct MusicRenderer::Engine {
         // A reset at the end of a piece would cut off its last notes.
         fluid_settings_setint(settings, "player.reset-synth", 0);
         synth = new_fluid_synth(settings);
-        std::error_code ec;
-        *fontLoaded = synth && soundFont && std::filesystem::is_regular_file(*soundFont, ec) &&
-                      fluid_synth_sfload(synth, soundFont->string().c_str(), 1) != FLUID_FAILED;
+        for (const auto& font : fonts) {
+            std::error_code ec;
+            if (synth && std::filesystem::is_regular_file(font, ec) &&
+                fluid_synth_sfload(synth, font.string().c_str(), 1) != FLUID_FAILED) {
+                *loaded = font;
+                break;
+            }
+        }
     }
     ~Engine() {
         if (player) delete_fluid_player(player);
@@ -90,11 +96,19 @@ MusicRenderer::MusicRenderer(Config config) : config_(std::move(config)) {
 
 void MusicRenderer::start() {
     loader_ = std::thread([this] {
-        bool fontLoaded = false;
+        std::vector<std::filesystem::path> fonts;
+        if (config_.soundFont) fonts.push_back(*config_.soundFont);
+        for (const auto& f : config_.fallbackSoundFonts)
+            if (std::find(fonts.begin(), fonts.end(), f) == fonts.end()) fonts.push_back(f);
+        std::optional<std::filesystem::path> loaded;
         std::unique_ptr<Engine> engine;
-        if (config_.synthesizer) engine = std::make_unique<Engine>(config_.soundFont, config_.gain, &fontLoaded);
+        if (config_.synthesizer) engine = std::make_unique<Engine>(fonts, config_.gain, &loaded);
         if (engine && !engine->synth) engine.reset();
-        hasSoundFont_ = fontLoaded;
+        {
+            std::lock_guard lock(mutex_);
+            loadedSoundFont_ = loaded;
+        }
+        hasSoundFont_ = loaded.has_value();
         if (!engine) abandon();
         {
             std::lock_guard lock(mutex_);
@@ -118,6 +132,11 @@ MusicRenderer::~MusicRenderer() {
 void MusicRenderer::waitUntilReady() {
     std::unique_lock lock(mutex_);
     readyCv_.wait(lock, [this] { return ready_; });
+}
+
+std::optional<std::filesystem::path> MusicRenderer::loadedSoundFont() {
+    std::lock_guard lock(mutex_);
+    return loadedSoundFont_;
 }
 
 // --- user-interface side ---

@@ -34,6 +34,8 @@ class MusicRenderer : public MidiPlayer {
 public:
     struct Config {
         std::optional<std::filesystem::path> soundFont;  // nothing: silent music
+        // Tried in order after `soundFont` when it cannot be loaded.
+        std::vector<std::filesystem::path> fallbackSoundFonts;
         double gain = 0.6;
         // Called from any thread when the rendering side has new work (a command, the
         // synthesizer becoming ready).
@@ -54,6 +56,8 @@ public:
     void waitUntilReady();
     // After waitUntilReady(): whether a SoundFont was found and loaded.
     bool hasSoundFont() const { return hasSoundFont_.load(); }
+    // After waitUntilReady(): the SoundFont the music sounds with.
+    std::optional<std::filesystem::path> loadedSoundFont();
 
     // Nothing will ever render: no synthesizer could be made, or no sound device opened.
     // Commands are dropped from then on rather than kept for a rendering that never
@@ -123,6 +127,7 @@ private:
     std::mutex mutex_;
     std::condition_variable readyCv_;
     std::deque<Command> commands_;
+    std::optional<std::filesystem::path> loadedSoundFont_;
     std::unique_ptr<Engine> builtEngine_;  // handed from the loader to the rendering side
     bool ready_ = false;
     bool abandoned_ = false;

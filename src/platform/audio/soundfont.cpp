@@ -24,21 +24,39 @@ bool isFile(const std::filesystem::path& p) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> findSoundFont(const std::filesystem::path& gameFolder) {
+std::vector<std::filesystem::path> soundFontCandidates(const std::filesystem::path& gameFolder) {
+    std::vector<std::filesystem::path> found;
     std::vector<std::filesystem::path> inFolder;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(gameFolder, ec)) {
         if (isSoundFontName(entry.path()) && isFile(entry.path())) inFolder.push_back(entry.path());
     }
-    if (!inFolder.empty()) return *std::min_element(inFolder.begin(), inFolder.end());
+    std::sort(inFolder.begin(), inFolder.end());
+    found = std::move(inFolder);
 
-    if (const char* env = std::getenv("TESSAROON_SOUNDFONT"); env && *env && isFile(env)) return std::filesystem::path(env);
+    if (const char* env = std::getenv("TESSAROON_SOUNDFONT"); env && *env && isFile(env)) found.emplace_back(env);
 
-    for (const char* system : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/default.sf2",
-                               "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
-        if (isFile(system)) return std::filesystem::path(system);
+    std::vector<std::filesystem::path> system;
+    for (const char* name : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/soundfonts/default.sf2",
+                             "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+        if (!isFile(name)) continue;
+        // default-GM.sf2 is a link to one of the others: one try of each font is enough.
+        const auto real = std::filesystem::canonical(name, ec);
+        const bool seen = std::any_of(system.begin(), system.end(), [&](const auto& p) {
+            std::error_code e;
+            return std::filesystem::canonical(p, e) == real;
+        });
+        if (!ec && seen) continue;
+        system.emplace_back(name);
     }
-    return std::nullopt;
+    found.insert(found.end(), system.begin(), system.end());
+    return found;
+}
+
+std::optional<std::filesystem::path> findSoundFont(const std::filesystem::path& gameFolder) {
+    auto all = soundFontCandidates(gameFolder);
+    if (all.empty()) return std::nullopt;
+    return all.front();
 }
 
 }  // namespace tess::audio

@@ -18,36 +18,6 @@ double seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 
 }  // namespace
 
-// Where the pictures go: a child of the display window over its top-left corner. It
-// never takes the mouse, and the window's own controls stay above it.
-class MovieSurface : public QWidget {
-public:
-    explicit MovieSurface(QWidget* window) : QWidget(window) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        lower();
-    }
-
-    void setFrame(const QImage& frame) {
-        frame_ = frame;
-        QWidget* window = parentWidget();
-        const QRect area = window->contentsRect();
-        setGeometry(QRect(area.topLeft(), frame.size()).intersected(area));
-        if (isHidden()) show();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(0, 0, frame_);
-    }
-
-private:
-    QImage frame_;
-};
-
 // Playback of the open movie: whether it plays, and the clock. While the movie's sound
 // plays, the clock is the time of the sound the device has taken, moved on between two
 // device callbacks by the wall clock but never past the sound handed over; without
@@ -188,10 +158,10 @@ void MovieControl::set(const QString& property, const QString& value) {
         fileName_ = value;
     } else if (p == QLatin1String("hwnddisplay")) {
         const auto it = windows_.find(value);
-        QWidget* window = it != windows_.end() ? it->second.data() : nullptr;
-        if (window == display_) return;
+        const Window window = it != windows_.end() ? it->second : Window{};
+        if (window.get() == display_.get()) return;
         // A movie moved to another window shows its next picture there.
-        if (surface_) delete surface_.data();
+        takeDown();
         display_ = window;
     }
 }
@@ -206,7 +176,9 @@ int MovieControl::mode() {
     return playback_->playing() ? kModePlaying : kModeStopped;
 }
 
-void MovieControl::addDisplayWindow(const QString& handle, QWidget* window) { windows_[handle] = window; }
+void MovieControl::addDisplayWindow(const QString& handle, MovieDisplay* display) {
+    windows_[handle] = Window{display ? display->displayWidget() : nullptr, display};
+}
 
 void MovieControl::open() {
     close();
@@ -225,7 +197,7 @@ void MovieControl::close() {
     timer_.stop();
     playback_.reset();  // out of the mix before the decoder goes
     decoder_.reset();
-    if (surface_) delete surface_.data();
+    takeDown();
     shownTime_.reset();
     atEnd_ = false;
 }
@@ -284,19 +256,27 @@ void MovieControl::schedule() {
     std::optional<double> due = decoder_->nextFrameTime();
     if (!due && decoder_->videoDone()) due = decoder_->videoEnd();
     // Without a frame in hand the decoder's hand-over wakes us; the timer only guards.
+    // Once the pictures are over and only the sound plays on, nothing is due but the
+    // end, which comes with the sound: a look at the pace of the pictures is enough.
     int ms = 20;
-    if (due) ms = std::clamp(int(std::ceil((*due - now) * 1000)), 1, 40);
+    if (due && *due > now) ms = std::clamp(int(std::ceil((*due - now) * 1000)), 1, 40);
+    else if (due) ms = 40;
     timer_.start(ms);
 }
 
 void MovieControl::show(const QImage& frame) {
-    if (!display_) return;
-    if (!surface_) surface_ = new MovieSurface(display_);
-    surface_->setFrame(frame);
+    MovieDisplay* display = display_.get();
+    if (!display) return;
+    display->showMovieFrame(frame);
+    drawn_ = true;
+}
+
+// A closed movie leaves the window to what was drawn into it.
+void MovieControl::takeDown() {
+    if (MovieDisplay* display = display_.get(); display && drawn_) display->clearMovieFrame();
+    drawn_ = false;
 }
 
 double MovieControl::position() { return playback_ ? playback_->position() : 0; }
-
-QWidget* MovieControl::surface() const { return surface_.data(); }
 
 }  // namespace tess::video

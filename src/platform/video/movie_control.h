@@ -10,10 +10,12 @@
 // waiting for the decoder.
 
 #include "platform/audio/mixer.h"
+#include "platform/movie_display.h"
 #include "platform/ui_notifier.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <QTimer>
 
@@ -30,7 +32,6 @@ class QWidget;
 namespace tess::video {
 
 class MovieDecoder;
-class MovieSurface;
 
 // The control's Mode numbers.
 enum MovieMode : int {
@@ -61,7 +62,7 @@ public:
     int mode();
 
     // The windows a movie may be shown in, by the handle hWndDisplay names.
-    void addDisplayWindow(const QString& handle, QWidget* window);
+    void addDisplayWindow(const QString& handle, MovieDisplay* display);
 
     // Closes the open movie, if any: the same as "Close".
     void close();
@@ -75,9 +76,11 @@ public:
     // The movie time the clock stands at; the time of the frame on screen (nothing yet).
     double position();
     std::optional<double> shownFrameTime() const { return shownTime_; }
-    // The surface the movie is drawn on, while one is shown.
-    QWidget* surface() const;
     MovieDecoder* decoder() const { return decoder_.get(); }
+    // When the presentation timer fires next, in ms; nothing while it is stopped.
+    std::optional<int> nextPresentMs() const {
+        return timer_.isActive() ? std::optional<int>(timer_.interval()) : std::nullopt;
+    }
 
 private:
     class Playback;
@@ -88,6 +91,7 @@ private:
     void stop();
     void schedule();
     void show(const QImage& frame);
+    void takeDown();
     void frameReady();
 
     audio::Mixer& mixer_;
@@ -96,12 +100,17 @@ private:
 
     QString deviceType_;
     QString fileName_;
-    QPointer<QWidget> display_;
-    std::map<QString, QPointer<QWidget>> windows_;
+    struct Window {
+        QPointer<QWidget> widget;  // tells when the display has gone
+        MovieDisplay* display = nullptr;
+        MovieDisplay* get() const { return widget ? display : nullptr; }
+    };
+    Window display_;
+    std::map<QString, Window> windows_;
 
     std::unique_ptr<MovieDecoder> decoder_;
     std::unique_ptr<Playback> playback_;
-    QPointer<MovieSurface> surface_;
+    bool drawn_ = false;  // a picture of the open movie has been shown
     std::optional<double> shownTime_;
     bool atEnd_ = false;
     std::atomic<bool> wakePending_{false};

@@ -26,6 +26,8 @@ constexpr std::size_t kSoundAhead = audio::kSampleRate / 2;
 constexpr std::size_t kFramesMax = 48;
 constexpr std::size_t kFrameBytesMax = 96u << 20;
 constexpr std::size_t kSoundMax = std::size_t(audio::kSampleRate) * 10;
+// Sound is converted and queued at most this much at a time.
+constexpr int kSoundPieceFrames = 8192;
 // A picture larger than this is not a movie for a 640 x 480 area but a broken header.
 constexpr int kMaxSide = 4096;
 constexpr int64_t kMaxPixels = 2048 * 2048;
@@ -36,12 +38,16 @@ int interrupted(void* opaque) { return static_cast<std::atomic<bool>*>(opaque)->
 
 bool sensibleFrameSeconds(double s) { return std::isfinite(s) && s >= 1.0 / 240 && s <= 10; }
 
+// Rates and channel counts of sound that real files have; anything else is a broken
+// header, and believing it would stretch a few seconds of sound into hours.
+bool plausibleSound(int rate, int channels) { return rate >= 1000 && rate <= 384000 && channels >= 1 && channels <= 8; }
+
 }  // namespace
 
-struct MovieDecoder::Av {
-    std::filesystem::path file;
-    std::atomic<bool>* abort = nullptr;
-
+// One open movie file: the demuxer and the decoders of the streams played. It is built
+// whole or not at all (openMovieFile) and replaced whole, so no step ever sees a file
+// without its codecs or codecs without their file.
+struct OpenFile {
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* sound = nullptr;
@@ -50,6 +56,106 @@ struct MovieDecoder::Av {
     AVRational videoBase{1, 15};
     AVRational soundBase{1, audio::kSampleRate};
     double frameSeconds = kDefaultFrameSeconds;
+
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        avcodec_free_context(&video);
+        avcodec_free_context(&sound);
+        avformat_close_input(&format);
+    }
+
+    static AVCodecContext* openCodec(const AVStream* stream, const AVCodec* codec) {
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        if (!ctx) return nullptr;
+        if (avcodec_parameters_to_context(ctx, stream->codecpar) < 0) {
+            avcodec_free_context(&ctx);
+            return nullptr;
+        }
+        ctx->thread_count = 1;  // old codecs at this size need far less than a core
+        ctx->max_pixels = kMaxPixels;
+        ctx->pkt_timebase = stream->time_base;
+        if (avcodec_open2(ctx, codec, nullptr) < 0) avcodec_free_context(&ctx);
+        return ctx;
+    }
+
+    // The picture decoder made anew: a rewound movie must not start with a palette
+    // changed later in the file (the file gives its first palette only at the start).
+    void renewVideoCodec() {
+        if (AVCodecContext* fresh = openCodec(format->streams[videoIndex], video->codec)) {
+            avcodec_free_context(&video);
+            video = fresh;
+        } else {
+            avcodec_flush_buffers(video);
+        }
+        if (sound) avcodec_flush_buffers(sound);
+    }
+
+    bool openStreams() {
+        const AVCodec* videoCodec = nullptr;
+        videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
+        if (videoIndex < 0 || !videoCodec) return false;
+        const AVStream* vs = format->streams[videoIndex];
+        const AVCodecParameters* vp = vs->codecpar;
+        if (vp->width < 0 || vp->height < 0 || vp->width > kMaxSide || vp->height > kMaxSide) return false;
+        video = openCodec(vs, videoCodec);
+        if (!video) return false;
+        videoBase = vs->time_base;
+        if (const double s = av_q2d(vs->time_base); sensibleFrameSeconds(s)) frameSeconds = s;
+
+        // Sound is optional: a movie whose sound cannot be decoded, or whose header
+        // claims a rate or channel count no real file has, plays silent.
+        const AVCodec* soundCodec = nullptr;
+        soundIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, &soundCodec, 0);
+        if (soundIndex >= 0 && soundCodec) {
+            const AVCodecParameters* sp = format->streams[soundIndex]->codecpar;
+            if (plausibleSound(sp->sample_rate, sp->ch_layout.nb_channels)) {
+                sound = openCodec(format->streams[soundIndex], soundCodec);
+                soundBase = format->streams[soundIndex]->time_base;
+            }
+        }
+        if (!sound) soundIndex = -1;
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            if (int(i) != videoIndex && int(i) != soundIndex) format->streams[i]->discard = AVDISCARD_ALL;
+        return true;
+    }
+};
+
+// Opens `file` with the AVI reader and nothing else: no other container format, no
+// protocol but plain files, so a movie can never make the reader open anything but
+// itself. `abort` interrupts a read when the movie is closed.
+std::unique_ptr<OpenFile> openMovieFile(const std::filesystem::path& file, std::atomic<bool>* abort) {
+    auto open = std::make_unique<OpenFile>();
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx) return nullptr;
+    ctx->interrupt_callback.callback = interrupted;
+    ctx->interrupt_callback.opaque = abort;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string url = "file:" + file.string();
+    const int result = avformat_open_input(&ctx, url.c_str(), av_find_input_format("avi"), &options);
+    av_dict_free(&options);
+    if (result < 0) return nullptr;  // the context is freed on failure
+    open->format = ctx;
+    if (!open->openStreams()) return nullptr;
+    return open;
+}
+
+// Which thread owns what:
+// - MovieDecoder::open() (the UI thread) builds the OpenFile and the Av, then starts the
+//   decoding thread; from then on only that thread touches them, until the destructor
+//   (the UI thread again) has joined it and frees them.
+// - The decoding thread replaces the OpenFile whole when a rewind needs the file read
+//   anew, and makes and frees the converters, the pictures it decodes into and the
+//   sound ring's contents.
+// - The UI thread takes pictures; the device thread copies sound out of the ring. The
+//   ring is allocated once at open and neither of them allocates or frees anything
+//   there. Pictures handed to the UI are freed wherever their last reference goes.
+struct MovieDecoder::Av {
+    std::filesystem::path path;
+    std::atomic<bool>* abort = nullptr;
+    std::unique_ptr<OpenFile> file;
 
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
@@ -72,9 +178,6 @@ struct MovieDecoder::Av {
         av_packet_free(&packet);
         dropResampler();
         sws_freeContext(scaler);
-        avcodec_free_context(&video);
-        avcodec_free_context(&sound);
-        avformat_close_input(&format);
     }
 
     void dropResampler() {
@@ -84,83 +187,19 @@ struct MovieDecoder::Av {
         resamplerRate = 0;
     }
 
-    // Opens the file with the AVI reader and nothing else: no other container format,
-    // no protocol but plain files, so a movie can never make the reader open anything
-    // but itself.
-    bool openFormat() {
-        avformat_close_input(&format);
-        AVFormatContext* ctx = avformat_alloc_context();
-        if (!ctx) return false;
-        ctx->interrupt_callback.callback = interrupted;
-        ctx->interrupt_callback.opaque = abort;
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        const std::string url = "file:" + file.string();
-        const int result = avformat_open_input(&ctx, url.c_str(), av_find_input_format("avi"), &options);
-        av_dict_free(&options);
-        if (result < 0) return false;  // the context is freed on failure
-        format = ctx;
-        return true;
-    }
-
-    static AVCodecContext* openCodec(const AVStream* stream, const AVCodec* codec) {
-        AVCodecContext* ctx = avcodec_alloc_context3(codec);
-        if (!ctx) return nullptr;
-        if (avcodec_parameters_to_context(ctx, stream->codecpar) < 0) {
-            avcodec_free_context(&ctx);
-            return nullptr;
-        }
-        ctx->thread_count = 1;  // old codecs at this size need far less than a core
-        ctx->max_pixels = kMaxPixels;
-        ctx->pkt_timebase = stream->time_base;
-        if (avcodec_open2(ctx, codec, nullptr) < 0) avcodec_free_context(&ctx);
-        return ctx;
-    }
-
-    bool openStreams() {
-        const AVCodec* videoCodec = nullptr;
-        videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
-        if (videoIndex < 0 || !videoCodec) return false;
-        const AVStream* vs = format->streams[videoIndex];
-        const AVCodecParameters* vp = vs->codecpar;
-        if (vp->width < 0 || vp->height < 0 || vp->width > kMaxSide || vp->height > kMaxSide) return false;
-        video = openCodec(vs, videoCodec);
-        if (!video) return false;
-        videoBase = vs->time_base;
-        if (const double s = av_q2d(vs->time_base); sensibleFrameSeconds(s)) frameSeconds = s;
-
-        // Sound is optional: a movie whose sound cannot be decoded plays silent.
-        const AVCodec* soundCodec = nullptr;
-        soundIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, &soundCodec, 0);
-        if (soundIndex >= 0 && soundCodec) {
-            sound = openCodec(format->streams[soundIndex], soundCodec);
-            soundBase = format->streams[soundIndex]->time_base;
-        }
-        if (!sound) soundIndex = -1;
-        for (unsigned i = 0; i < format->nb_streams; ++i)
-            if (int(i) != videoIndex && int(i) != soundIndex) format->streams[i]->discard = AVDISCARD_ALL;
-        return true;
-    }
-
     bool seekToStart() {
-        bool ok = av_seek_frame(format, videoIndex, 0, AVSEEK_FLAG_BACKWARD) >= 0;
-        // A file without a usable index (one cut short, say) may refuse to seek; reading
-        // it again from the top always works.
-        if (!ok) ok = openFormat() && int(format->nb_streams) > std::max(videoIndex, soundIndex);
-        if (ok) {
-            for (unsigned i = 0; i < format->nb_streams; ++i)
-                if (int(i) != videoIndex && int(i) != soundIndex) format->streams[i]->discard = AVDISCARD_ALL;
+        bool ok = av_seek_frame(file->format, file->videoIndex, 0, AVSEEK_FLAG_BACKWARD) >= 0;
+        if (!ok) {
+            // A file without a usable index (one cut short, say) may refuse to seek;
+            // reading it again from the top works. When that fails too (the movie is
+            // being closed), the file open so far stays, whole.
+            auto fresh = openMovieFile(path, abort);
+            if (fresh && fresh->videoIndex == file->videoIndex && fresh->soundIndex == file->soundIndex) {
+                file = std::move(fresh);
+                ok = true;
+            }
         }
-        // The picture decoder starts over as new: a palette changed later in the movie
-        // would otherwise colour its first frames, since the file's first palette is
-        // given only at the start.
-        if (AVCodecContext* fresh = openCodec(format->streams[videoIndex], video->codec)) {
-            avcodec_free_context(&video);
-            video = fresh;
-        } else {
-            avcodec_flush_buffers(video);
-        }
-        if (sound) avcodec_flush_buffers(sound);
+        file->renewVideoCodec();
         dropResampler();
         firstVideoPacket = true;
         nextVideoTime = nextSoundTime = 0;
@@ -241,38 +280,50 @@ struct MovieDecoder::Av {
         VideoFrame out;
         out.image = std::move(image);
         const int64_t ts = frame->best_effort_timestamp;
-        out.time = ts != AV_NOPTS_VALUE ? double(ts) * av_q2d(videoBase) : nextVideoTime;
+        out.time = ts != AV_NOPTS_VALUE ? double(ts) * av_q2d(file->videoBase) : nextVideoTime;
         if (!std::isfinite(out.time)) out.time = nextVideoTime;
-        double duration = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(videoBase) : frameSeconds;
-        if (!sensibleFrameSeconds(duration)) duration = frameSeconds;
+        double duration = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(file->videoBase) : file->frameSeconds;
+        if (!sensibleFrameSeconds(duration)) duration = file->frameSeconds;
         out.endTime = out.time + duration;
         nextVideoTime = out.endTime;
         return out;
     }
 
-    // The frame just received from the sound decoder in the mixer's format.
-    std::optional<std::pair<std::vector<float>, double>> takeSoundFrame() {
+    // Converted sound waits here for the ring, a piece at a time.
+    std::vector<float> soundPiece;
+
+    // The frame just received from the sound decoder in the mixer's format, handed to
+    // `push` in pieces of at most kSoundPieceFrames, whatever the frame's size and rate.
+    // `push` answers false when the movie has moved on (rewound, closed).
+    template <typename Push>
+    void convertSound(Push&& push) {
         AVChannelLayout layout{};
         if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0) {
-            if (frame->ch_layout.nb_channels <= 0) return std::nullopt;
+            if (frame->ch_layout.nb_channels <= 0) return;
             av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
         } else if (av_channel_layout_copy(&layout, &frame->ch_layout) < 0) {
-            return std::nullopt;
+            return;
         }
-        if (frame->sample_rate <= 0 || frame->nb_samples <= 0) {
+        if (!plausibleSound(frame->sample_rate, layout.nb_channels) || frame->nb_samples <= 0) {
             av_channel_layout_uninit(&layout);
-            return std::nullopt;
+            return;
         }
         if (!resampler || resamplerFormat != frame->format || resamplerRate != frame->sample_rate ||
             av_channel_layout_compare(&resamplerLayout, &layout) != 0) {
             dropResampler();
             AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-            if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, audio::kSampleRate, &layout,
-                                    AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-                swr_init(resampler) < 0) {
+            bool ok = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, audio::kSampleRate, &layout,
+                                          AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) >= 0;
+            // Mono sound plays at its full level on both sides, as the wave channel (and
+            // Windows) plays it; the converter's default would lower it by 3 dB.
+            if (ok && layout.nb_channels == 1) {
+                const double both[2] = {1.0, 1.0};
+                ok = swr_set_matrix(resampler, both, 1) >= 0;
+            }
+            if (!ok || swr_init(resampler) < 0) {
                 dropResampler();
                 av_channel_layout_uninit(&layout);
-                return std::nullopt;
+                return;
             }
             av_channel_layout_copy(&resamplerLayout, &layout);
             resamplerFormat = frame->format;
@@ -280,20 +331,31 @@ struct MovieDecoder::Av {
         }
         av_channel_layout_uninit(&layout);
 
-        const int capacity = swr_get_out_samples(resampler, frame->nb_samples);
-        if (capacity <= 0) return std::nullopt;
-        std::vector<float> samples(std::size_t(capacity) * audio::kChannels);
-        uint8_t* out = reinterpret_cast<uint8_t*>(samples.data());
-        const int got = swr_convert(resampler, &out, capacity, const_cast<const uint8_t**>(frame->extended_data),
-                                    frame->nb_samples);
-        if (got <= 0) return std::nullopt;
-        samples.resize(std::size_t(got) * audio::kChannels);
-
         const int64_t ts = frame->best_effort_timestamp;
-        double time = ts != AV_NOPTS_VALUE ? double(ts) * av_q2d(soundBase) : nextSoundTime;
+        double time = ts != AV_NOPTS_VALUE ? double(ts) * av_q2d(file->soundBase) : nextSoundTime;
         if (!std::isfinite(time)) time = nextSoundTime;
         nextSoundTime = time + double(frame->nb_samples) / frame->sample_rate;
-        return std::make_pair(std::move(samples), time);
+
+        // The input in slices whose output fits one piece.
+        const auto format = AVSampleFormat(frame->format);
+        const int channels = frame->ch_layout.nb_channels;
+        const bool planar = av_sample_fmt_is_planar(format) != 0;
+        const int bytesPerSample = av_get_bytes_per_sample(format);
+        if (bytesPerSample <= 0 || (planar && channels > AV_NUM_DATA_POINTERS && !frame->extended_data)) return;
+        const int slice = std::max(1, int(std::int64_t(kSoundPieceFrames / 2) * frame->sample_rate / audio::kSampleRate));
+        std::vector<const uint8_t*> planes(std::size_t(planar ? channels : 1));
+        for (int at = 0; at < frame->nb_samples; at += slice) {
+            const int count = std::min(slice, frame->nb_samples - at);
+            for (std::size_t p = 0; p < planes.size(); ++p)
+                planes[p] = frame->extended_data[p] + std::size_t(at) * bytesPerSample * (planar ? 1 : channels);
+            const int capacity = swr_get_out_samples(resampler, count);
+            if (capacity <= 0) return;
+            soundPiece.resize(std::size_t(capacity) * audio::kChannels);
+            uint8_t* out = reinterpret_cast<uint8_t*>(soundPiece.data());
+            const int got = swr_convert(resampler, &out, capacity, planes.data(), count);
+            if (got < 0) return;
+            if (got > 0 && !push(soundPiece.data(), got, time)) return;
+        }
     }
 };
 
@@ -309,10 +371,13 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path& fi
     std::unique_ptr<MovieDecoder> decoder(new MovieDecoder);
     decoder->av_ = std::make_unique<Av>();
     Av& av = *decoder->av_;
-    av.file = file;
+    av.path = file;
     av.abort = &decoder->abort_;
-    if (!av.packet || !av.frame || !av.openFormat() || !av.openStreams()) return nullptr;
-    decoder->hasSound_ = av.sound != nullptr;
+    if (!av.packet || !av.frame) return nullptr;
+    av.file = openMovieFile(file, av.abort);
+    if (!av.file) return nullptr;
+    decoder->hasSound_ = av.file->sound != nullptr;
+    if (decoder->hasSound_) decoder->soundRing_.assign(std::size_t(kSoundMax) * audio::kChannels, 0.0f);
     decoder->soundEof_ = !decoder->hasSound_;
     decoder->thread_ = std::thread([d = decoder.get()] { d->run(); });
     return decoder;
@@ -342,8 +407,7 @@ void MovieDecoder::rewind() {
         frameBytes_ = 0;
         videoEof_ = false;
         videoEnd_ = 0;
-        sound_.clear();
-        soundOffset_ = soundFrames_ = 0;
+        soundRead_ = soundFrames_ = 0;
         soundTime_ = 0;
         soundTimeKnown_ = false;
         soundEof_ = !hasSound_;
@@ -389,15 +453,16 @@ void MovieDecoder::run() {
 
 void MovieDecoder::decodeStep(std::uint64_t generation) {
     Av& av = *av_;
-    const int result = av_read_frame(av.format, av.packet);
+    OpenFile& f = *av.file;
+    const int result = av_read_frame(f.format, av.packet);
     if (result == AVERROR(EAGAIN) && ++av.retries < 100) return;
     if (result < 0) {
         // The end of the file, or the point where a damaged one breaks off: what the
         // decoders still hold comes out, and the movie ends there.
-        avcodec_send_packet(av.video, nullptr);
+        avcodec_send_packet(f.video, nullptr);
         receiveVideo(generation);
-        if (av.sound) {
-            avcodec_send_packet(av.sound, nullptr);
+        if (f.sound) {
+            avcodec_send_packet(f.sound, nullptr);
             receiveSound(generation);
         }
         markEnd(generation);
@@ -405,7 +470,7 @@ void MovieDecoder::decodeStep(std::uint64_t generation) {
     }
     av.retries = 0;
     // A damaged packet is skipped; the decoder carries on with the next one.
-    if (av.packet->stream_index == av.videoIndex) {
+    if (av.packet->stream_index == f.videoIndex) {
         if (av.firstVideoPacket) {
             av.firstVideoPacket = false;
             size_t size = 0;
@@ -416,10 +481,10 @@ void MovieDecoder::decodeStep(std::uint64_t generation) {
                     std::copy(av.firstPalette.begin(), av.firstPalette.end(), again);
             }
         }
-        avcodec_send_packet(av.video, av.packet);
+        avcodec_send_packet(f.video, av.packet);
         receiveVideo(generation);
-    } else if (av.packet->stream_index == av.soundIndex) {
-        avcodec_send_packet(av.sound, av.packet);
+    } else if (av.packet->stream_index == f.soundIndex) {
+        avcodec_send_packet(f.sound, av.packet);
         receiveSound(generation);
     }
     av_packet_unref(av.packet);
@@ -427,7 +492,7 @@ void MovieDecoder::decodeStep(std::uint64_t generation) {
 
 void MovieDecoder::receiveVideo(std::uint64_t generation) {
     Av& av = *av_;
-    while (avcodec_receive_frame(av.video, av.frame) == 0) {
+    while (avcodec_receive_frame(av.file->video, av.frame) == 0) {
         auto frame = av.takeVideoFrame();
         av_frame_unref(av.frame);
         if (frame) pushFrame(std::move(*frame), generation);
@@ -436,10 +501,11 @@ void MovieDecoder::receiveVideo(std::uint64_t generation) {
 
 void MovieDecoder::receiveSound(std::uint64_t generation) {
     Av& av = *av_;
-    while (avcodec_receive_frame(av.sound, av.frame) == 0) {
-        auto sound = av.takeSoundFrame();
+    while (avcodec_receive_frame(av.file->sound, av.frame) == 0) {
+        av.convertSound([&](const float* samples, int frames, double time) {
+            return pushSound(samples, frames, time, generation);
+        });
         av_frame_unref(av.frame);
-        if (sound) pushSound(std::move(sound->first), sound->second, generation);
     }
 }
 
@@ -463,15 +529,34 @@ void MovieDecoder::pushFrame(VideoFrame frame, std::uint64_t generation) {
     if (notify) notify();
 }
 
-void MovieDecoder::pushSound(std::vector<float> samples, double time, std::uint64_t generation) {
-    std::lock_guard lock(mutex_);
-    if (generation != generation_ || samples.empty()) return;
+bool MovieDecoder::pushSound(const float* samples, int frames, double time, std::uint64_t generation) {
+    std::unique_lock lock(mutex_);
+    if (generation != generation_ || quit_) return false;
     if (!soundTimeKnown_) {
         soundTime_ = time;
         soundTimeKnown_ = true;
     }
-    soundFrames_ += samples.size() / audio::kChannels;
-    sound_.push_back(std::move(samples));
+    const std::size_t capacity = soundRing_.size() / audio::kChannels;
+    while (frames > 0) {
+        if (soundFrames_ >= capacity) {
+            // A full ring: wait for the device to play some of it (or for a rewind or
+            // the end), telling waitUntilIdle() that nothing more happens till then.
+            idle_ = true;
+            pushWaiting_ = true;
+            idleCv_.notify_all();
+            cv_.wait(lock, [&] { return quit_ || generation != generation_ || soundFrames_ < capacity; });
+            idle_ = false;
+            pushWaiting_ = false;
+            if (quit_ || generation != generation_) return false;
+        }
+        const std::size_t write = (soundRead_ + soundFrames_) % capacity;
+        const std::size_t n = std::min({std::size_t(frames), capacity - soundFrames_, capacity - write});
+        std::copy(samples, samples + n * audio::kChannels, soundRing_.begin() + std::ptrdiff_t(write * audio::kChannels));
+        samples += n * audio::kChannels;
+        frames -= int(n);
+        soundFrames_ += n;
+    }
+    return true;
 }
 
 void MovieDecoder::markEnd(std::uint64_t generation) {
@@ -530,25 +615,20 @@ int MovieDecoder::readSound(float* out, int frames) {
     bool low = false;
     {
         std::lock_guard lock(mutex_);
-        while (copied < frames && !sound_.empty()) {
-            const std::vector<float>& chunk = sound_.front();
-            const std::size_t available = (chunk.size() - soundOffset_) / audio::kChannels;
-            const std::size_t take = std::min(available, std::size_t(frames - copied));
-            const float* from = chunk.data() + soundOffset_;
+        const std::size_t capacity = soundRing_.size() / audio::kChannels;
+        while (copied < frames && soundFrames_ > 0) {
+            const std::size_t take = std::min({soundFrames_, std::size_t(frames - copied), capacity - soundRead_});
+            const float* from = soundRing_.data() + soundRead_ * audio::kChannels;
             float* to = out + std::size_t(copied) * audio::kChannels;
             for (std::size_t i = 0; i < take * audio::kChannels; ++i) to[i] += from[i];
             copied += int(take);
-            soundOffset_ += take * audio::kChannels;
-            if (soundOffset_ >= chunk.size()) {
-                sound_.pop_front();
-                soundOffset_ = 0;
-            }
+            soundRead_ = (soundRead_ + take) % capacity;
+            soundFrames_ -= take;
         }
-        soundFrames_ -= std::size_t(copied);
         soundTime_ += double(copied) / audio::kSampleRate;
         // Wake the decoder as soon as it has work again: with sound far ahead of the
         // pictures it may be sleeping on a full sound queue while pictures are wanted.
-        low = copied > 0 && wantsMore();
+        low = copied > 0 && (wantsMore() || (pushWaiting_ && soundFrames_ + std::size_t(kSoundPieceFrames) <= capacity));
     }
     if (low) cv_.notify_all();
     return copied;

@@ -86,11 +86,10 @@ private:
     void run();
     bool wantsMore() const;  // under mutex_
     void decodeStep(std::uint64_t generation);
-    void seekToStart();
     void receiveVideo(std::uint64_t generation);
     void receiveSound(std::uint64_t generation);
     void pushFrame(VideoFrame frame, std::uint64_t generation);
-    void pushSound(std::vector<float> samples, double time, std::uint64_t generation);
+    bool pushSound(const float* samples, int frames, double time, std::uint64_t generation);
     void markEnd(std::uint64_t generation);
 
     std::unique_ptr<Av> av_;
@@ -104,6 +103,7 @@ private:
     bool seekRequested_ = false;
     bool quit_ = false;
     bool idle_ = false;
+    bool pushWaiting_ = false;  // the thread waits for room in the sound ring
 
     std::deque<VideoFrame> frames_;
     std::size_t frameBytes_ = 0;
@@ -112,8 +112,10 @@ private:
     std::uint64_t framesThisPass_ = 0;
     bool everDecoded_ = false;
 
-    std::deque<std::vector<float>> sound_;
-    std::size_t soundOffset_ = 0;  // samples of sound_.front() already read
+    // Decoded sound waiting for the device: a ring of stereo frames allocated at open,
+    // so the device's reads neither allocate nor free.
+    std::vector<float> soundRing_;
+    std::size_t soundRead_ = 0;    // the frame read next
     std::size_t soundFrames_ = 0;  // frames queued
     double soundTime_ = 0;         // movie time of the next frame to read
     bool soundTimeKnown_ = false;

@@ -228,7 +228,9 @@ TEST(RealMediaWithoutSoundFont, MusicIsSilentButRunsItsCourse) {
     const std::filesystem::path root = dir.path().toStdString();
     writeSustainedNoteMidi(root / "a.mid", kMidiTicksPerSecond / 4);
     GameFolder folder(root);
-    RealMedia media(folder, RealMediaOptions{root / "no such font.sf2", false});
+    RealMediaOptions options{root / "no such font.sf2", false};
+    options.searchSoundFonts = false;
+    RealMedia media(folder, options);
     int ends = 0;
     media.setMusicEndedHandler([&] { ++ends; });
     media.settle();
@@ -243,6 +245,32 @@ TEST(RealMediaWithoutSoundFont, MusicIsSilentButRunsItsCourse) {
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(media.mciSend("Status MIDI1 mode"), "stopped");
     EXPECT_LT(peak(out, 0, kSampleRate), kSilence);
+}
+
+// A damaged font earlier in the search (here the game folder's) gives way to the next
+// one that loads, and the music sounds.
+TEST(RealMediaSoundFontSearch, ADamagedFontGivesWayToTheNextInTheSearch) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    writeBytes(root / "broken.sf2", QByteArray("RIFF\x10\0\0\0sfbkLIST garbage", 24));
+    writeSustainedNoteMidi(root / "a.mid", kMidiTicksPerSecond / 4);
+    const QByteArray saved = qgetenv("TESSAROON_SOUNDFONT");
+    qputenv("TESSAROON_SOUNDFONT", QByteArray::fromStdString(testSoundFont().string()));
+    GameFolder folder(root);
+    for (const auto& chosen : {std::optional<std::filesystem::path>{}, std::optional(root / "broken.sf2")}) {
+        SCOPED_TRACE(chosen ? "chosen on the command line" : "found in the game folder");
+        RealMediaOptions options{chosen, false};
+        RealMedia media(folder, options);
+        media.settle();
+        ASSERT_TRUE(media.hasSoundFont());
+        EXPECT_EQ(media.soundFontInUse(), testSoundFont());
+        media.mciSend("Open \"" + folder.prefix() + "\\a.mid\" alias MIDI1");
+        media.mciSend("Play MIDI1");
+        std::vector<float> out(std::size_t(kSampleRate / 4 / kPullFrames * kPullFrames) * 2);
+        for (std::size_t at = 0; at < out.size(); at += kPullFrames * 2) media.pull(out.data() + at, kPullFrames);
+        EXPECT_GT(peak(out, 0, out.size() / 2), 0.01f);
+    }
+    saved.isNull() ? void(qunsetenv("TESSAROON_SOUNDFONT")) : void(qputenv("TESSAROON_SOUNDFONT", saved));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // clock, rewinding, pausing, closing, where the picture goes, and files that are not
 // movies at all. Time is moved on by the test: the device's pulls from the mixer and a
 // fake wall clock.
+#include "app/widgets.h"
 #include "platform/audio/audio_format.h"
 #include "platform/game_folder.h"
 #include "platform/video/movie_control.h"
@@ -30,13 +31,12 @@ protected:
     GameFolder folder{game.path()};
     audio::Mixer mixer;
     std::chrono::steady_clock::time_point now{};
-    QWidget window;  // stands for the picture area: a 2-pixel frame around 641 x 479
+    PictureBox window{nullptr};  // the picture area: a 2-pixel frame around 641 x 479
     std::unique_ptr<video::MovieControl> control;
     double loudest = 0;  // of the sound mixed by the last run()
 
     void SetUp() override {
         window.resize(645, 483);
-        window.setContentsMargins(2, 2, 2, 2);
         control = std::make_unique<video::MovieControl>(
             mixer, [this](const QString& p) { return folder.findFull(p); }, [this] { return now; });
         control->addDisplayWindow(QStringLiteral("Picture1"), &window);
@@ -70,12 +70,14 @@ protected:
         }
     }
 
-    QColor onScreen() const {
-        QWidget* s = control->surface();
-        if (!s || s->isHidden()) return QColor();
-        const QImage img = s->grab().toImage();
-        return img.pixelColor(img.width() / 2, img.height() / 2);
+    // The middle of the movie's picture as the picture area shows it; nothing while the
+    // area shows no movie.
+    QColor onScreen() {
+        const QImage& frame = window.movieFrame();
+        if (frame.isNull()) return QColor();
+        return window.grab().toImage().pixelColor(2 + frame.width() / 2, 2 + frame.height() / 2);
     }
+    bool movieShown() const { return !window.movieFrame().isNull(); }
 };
 
 TEST_F(MovieControlTest, EveryOldCodecPlaysToItsLastFrameAndStops) {
@@ -146,6 +148,10 @@ TEST_F(MovieControlTest, SoundLongerThanThePicturesHoldsTheLastFrameUntilItEnds)
     run(0.6);
     EXPECT_EQ(control->mode(), video::kModePlaying);
     EXPECT_TRUE(close(onScreen(), frameColor(2)));
+    // Nothing is due but the end of the sound: the control looks at the pace of the
+    // pictures, not every millisecond.
+    ASSERT_TRUE(control->nextPresentMs());
+    EXPECT_GE(*control->nextPresentMs(), 20);
     run(0.6);
     EXPECT_EQ(control->mode(), video::kModeStopped);
 }
@@ -182,11 +188,11 @@ TEST_F(MovieControlTest, CloseFreesTheMovieAndItsSound) {
     movie("m.avi", {.sound = "pcm_s16le"});
     load(QStringLiteral("m.avi"));
     run(0.1);
-    ASSERT_NE(control->surface(), nullptr);
+    ASSERT_TRUE(movieShown());
     control->command(QStringLiteral("Close"));
     EXPECT_EQ(control->mode(), video::kModeNotOpen);
     EXPECT_EQ(control->decoder(), nullptr);
-    EXPECT_EQ(control->surface(), nullptr);  // the window shows its own picture again
+    EXPECT_FALSE(movieShown());  // the window shows its own picture again
     run(0.2);
     EXPECT_EQ(loudest, 0.0);
     // Commands to a closed control do nothing.
@@ -208,36 +214,138 @@ TEST_F(MovieControlTest, ANewLoadReplacesTheMovieWhileItDecodes) {
 }
 
 TEST_F(MovieControlTest, PictureSitsInsideTheFrameAtTheMoviesOwnSize) {
-    QWidget button(&window);  // a control of the picture area stays above the movie
-    button.setGeometry(300, 300, 20, 20);
+    QImage white(641, 479, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    window.setPicture(white);
     movie("small.avi", {.frames = 2, .width = 160, .height = 120});
     movie("big.avi", {.frames = 2, .width = 800, .height = 600});
     load(QStringLiteral("small.avi"));
     run(0.05);
-    QWidget* surface = control->surface();
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(surface->geometry(), QRect(2, 2, 160, 120));
-    EXPECT_TRUE(surface->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_LT(window.children().indexOf(surface), window.children().indexOf(&button));
+    QImage shown = window.grab().toImage();
+    EXPECT_TRUE(close(shown.pixelColor(2, 2), frameColor(0)));
+    EXPECT_TRUE(close(shown.pixelColor(2 + 159, 2 + 119), frameColor(0)));
+    EXPECT_EQ(shown.pixelColor(2 + 160, 2 + 60), QColor(Qt::white));  // only the movie's own size
+    EXPECT_EQ(shown.pixelColor(2 + 80, 2 + 120), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(64, 64, 64));  // the frame stays the frame
     load(QStringLiteral("big.avi"));
     run(0.05);
-    ASSERT_NE(control->surface(), nullptr);
-    EXPECT_EQ(control->surface()->geometry(), QRect(2, 2, 641, 479));  // cut at the frame
+    shown = window.grab().toImage();
+    EXPECT_TRUE(close(shown.pixelColor(2 + 640, 2 + 478), frameColor(0)));  // cut at the frame
+    EXPECT_EQ(shown.pixelColor(644, 482), QColor(255, 255, 255));
+    EXPECT_EQ(shown.pixelColor(643, 481), QColor(212, 208, 200));
 
     // With no display window named, the movie still plays, unseen.
+    control->command(QStringLiteral("Close"));
     control->set(QStringLiteral("hWndDisplay"), QStringLiteral("0"));
     load(QStringLiteral("small.avi"));
     control->set(QStringLiteral("hWndDisplay"), QStringLiteral("0"));
     run(0.05);
-    EXPECT_EQ(control->surface(), nullptr);
+    EXPECT_FALSE(movieShown());
     EXPECT_EQ(control->mode(), video::kModePlaying);
 }
 
-// Replaces the four bytes that follow the first `marker` + `skip` bytes.
-void patch(std::string& bytes, const std::string& marker, std::size_t skip, const std::string& with) {
-    const std::size_t at = bytes.find(marker);
-    ASSERT_NE(at, std::string::npos) << marker;
+// The movie draws into the picture area as into a window of its own: whatever is drawn
+// into the area afterwards covers its last picture, and a movie still playing draws its
+// next picture over that again.
+TEST_F(MovieControlTest, WhatIsDrawnIntoTheAreaLaterCoversTheMovie) {
+    QImage grey(641, 479, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    movie("m.avi", {.frames = 6});
+    load(QStringLiteral("m.avi"));
+    run(0.05);
+    ASSERT_TRUE(close(onScreen(), frameColor(0)));
+
+    window.setPicture(grey);  // a picture loaded while the movie plays
+    EXPECT_EQ(window.grab().toImage().pixelColor(2 + 32, 2 + 24), QColor(128, 128, 128));
+    run(0.1);  // the movie's next picture comes over it
+    EXPECT_TRUE(close(onScreen(), frameColor(1)));
+
+    run(1.0);
+    ASSERT_EQ(control->mode(), video::kModeStopped);
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+    } draws[] = {
+        {"a picture", [&] { window.setPicture(grey); }},
+        {"a drawing shown", [&] {
+             window.image().fill(QColor(128, 128, 128));
+             window.refresh();
+         }},
+        {"the drawing wiped", [&] { window.clearDrawing(); }},
+    };
+    for (const auto& d : draws) {
+        SCOPED_TRACE(d.what);
+        control->command(QStringLiteral("Prev"));
+        run(0.01);
+        ASSERT_TRUE(movieShown());
+        control->command(QStringLiteral("Stop"));  // stopped, still open: its picture stays
+        d.draw();
+        EXPECT_FALSE(movieShown());
+        EXPECT_EQ(window.grab().toImage().pixelColor(2 + 32, 2 + 24), QColor(128, 128, 128));
+        EXPECT_EQ(control->mode(), video::kModeStopped);
+    }
+}
+
+// Replaces the bytes that follow the `nth` `marker` + `skip` bytes.
+void patch(std::string& bytes, const std::string& marker, std::size_t skip, const std::string& with, int nth = 1) {
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < nth; ++i) {
+        at = bytes.find(marker, at == std::string::npos ? 0 : at + 1);
+        ASSERT_NE(at, std::string::npos) << marker;
+    }
     bytes.replace(at + marker.size() + skip, with.size(), with);
+}
+
+TEST_F(MovieControlTest, MonoSoundPlaysAtItsFullLevelOnBothSides) {
+    movie("mono.avi", {.sound = "pcm_s16le", .frames = 6});
+    load(QStringLiteral("mono.avi"));
+    std::vector<float> buffer(441 * audio::kChannels);
+    double left = 0, right = 0;
+    for (int step = 0; step < 40; ++step) {
+        control->decoder()->waitUntilIdle();
+        now += 10ms;
+        std::fill(buffer.begin(), buffer.end(), 0.0f);
+        mixer.mix(buffer.data(), 441);
+        for (std::size_t i = 0; i < buffer.size(); i += 2) {
+            left = std::max(left, double(std::abs(buffer[i])));
+            right = std::max(right, double(std::abs(buffer[i + 1])));
+        }
+        control->present();
+    }
+    const double written = 12000.0 / 32768;  // the tone's peak in the file
+    EXPECT_NEAR(left, written, 0.01);
+    EXPECT_NEAR(right, written, 0.01);
+}
+
+// Sound headers that no real file has: the movie plays its pictures in their own time,
+// without sound, and ends.
+TEST_F(MovieControlTest, SoundWithARateOrChannelsNoFileHasIsLeftOut) {
+    movie("good.avi", {.sound = "pcm_s16le", .frames = 6});
+    const std::string good = game.read("good.avi");
+    const struct {
+        const char* name;
+        std::size_t skip;  // after the sound's "strf" and its size
+        std::string bytes;
+    } rows[] = {
+        {"1hz.avi", 4, std::string("\x01\0\0\0", 4)},
+        {"2hz.avi", 4, std::string("\x02\0\0\0", 4)},
+        {"huge-rate.avi", 4, std::string("\0\0\0\x40", 4)},
+        {"many-channels.avi", 2, std::string("\xC8\0", 2)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string bytes = good;
+        patch(bytes, "strf", 4 + r.skip, r.bytes, 2);
+        game.write(r.name, bytes);
+        load(QString::fromUtf8(r.name));
+        EXPECT_EQ(control->mode(), video::kModePlaying);
+        run(0.35);
+        EXPECT_TRUE(close(onScreen(), frameColor(3)));
+        EXPECT_EQ(loudest, 0.0);
+        run(0.5);
+        EXPECT_EQ(control->mode(), video::kModeStopped);
+        control->command(QStringLiteral("Close"));
+    }
 }
 
 TEST_F(MovieControlTest, FilesThatAreNoMovieShowNothingAndReadNotOpen) {
@@ -265,7 +373,7 @@ TEST_F(MovieControlTest, FilesThatAreNoMovieShowNothingAndReadNotOpen) {
         load(QString::fromUtf8(name));
         run(0.5);
         EXPECT_EQ(control->mode(), video::kModeNotOpen);
-        EXPECT_EQ(control->surface(), nullptr);
+        EXPECT_FALSE(movieShown());
     }
     std::filesystem::remove(game.path() / ".." / "outside.avi");
 }
@@ -293,6 +401,24 @@ TEST_F(MovieControlTest, AMovieThatBreaksOffStopsOnItsLastGoodFrame) {
     load(QStringLiteral("damaged.avi"));
     run(2.0);
     EXPECT_EQ(control->mode(), video::kModeStopped);
+}
+
+// Every load sends Open, Prev and Play: a file without its index is read anew from the
+// top for the Prev, and a Close (the next command's, a second load's) may come while
+// that is under way. The file open before stays whole until the decoder is gone.
+TEST_F(MovieControlTest, ClosingAMovieWhileItIsReadAnewFromTheTop) {
+    movie("whole.avi", {.video = "rawvideo", .sound = "pcm_s16le", .frames = 12});
+    const std::string whole = game.read("whole.avi");
+    game.write("cut.avi", whole.substr(0, whole.size() / 2));
+    for (int i = 0; i < 100; ++i) {
+        load(QStringLiteral("cut.avi"));
+        if (i % 2) control->command(QStringLiteral("Prev"));
+        control->command(QStringLiteral("Close"));
+        EXPECT_EQ(control->mode(), video::kModeNotOpen);
+    }
+    load(QStringLiteral("cut.avi"));
+    run(0.05);
+    EXPECT_TRUE(close(onScreen(), frameColor(0)));
 }
 
 }  // namespace
