@@ -3,13 +3,29 @@
 // user in the configuration folder (XDG: ~/.config/Tessaroon/Tessaroon.conf), never in
 // the game folder: the game's own files stay exactly what the game writes.
 
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <memory>
+#include <sys/stat.h>
 
 namespace tess {
 
+// Where the preferences live: $XDG_CONFIG_HOME/Tessaroon/Tessaroon.conf.
+inline QString preferencesPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Tessaroon/Tessaroon.conf");
+}
+
+// A preferences file that is something else than a file (a FIFO would hold the start
+// forever, a device could be anything) is left alone: the player starts with its
+// defaults and remembers nothing this time.
 inline std::unique_ptr<QSettings> openPreferences() {
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(preferencesPath());
+    if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return std::make_unique<QSettings>(QStringLiteral("/dev/null/Tessaroon.conf"), QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tessaroon"),
                                        QStringLiteral("Tessaroon"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/main_form.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -53,8 +54,14 @@ QString Screenshots::take() {
     QString file;
     if (QDir().mkpath(folder_)) {
         file = screenshotFile(folder_, QDateTime::currentDateTime());
+        // Encoded in memory first: the PNG writer reports a failed write on the terminal,
+        // and the player says so in its own box instead.
+        QByteArray png;
+        QBuffer buffer(&png);
         QSaveFile out(file);
-        if (!(out.open(QIODevice::WriteOnly) && picture.save(&out, "PNG") && out.commit())) file.clear();
+        if (!(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG") && out.open(QIODevice::WriteOnly) &&
+              out.write(png) == png.size() && out.commit()))
+            file.clear();
     }
     if (file.isEmpty()) {
         form_.media().messageBox(QStringLiteral("スクリーンショット"),

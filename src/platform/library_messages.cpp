@@ -5,6 +5,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
 namespace tess {
 
 namespace {
@@ -20,10 +24,48 @@ const char* qtLevel(QtMsgType type) {
     return "message";
 }
 
-void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    // A fatal message still ends the program: Qt aborts after the handler returns.
-    if (type == QtDebugMsg || type == QtInfoMsg || !traceEnabled()) return;
-    traceLine(QStringLiteral("qt %1: %2").arg(QLatin1String(qtLevel(type)), message.trimmed()));
+// The last few warnings, kept quiet unless a fatal error follows them: Qt explains a
+// failed start ("could not connect to display") in warnings before its fatal message.
+struct RecentWarnings {
+    std::mutex mutex;
+    std::deque<QString> lines;
+};
+
+RecentWarnings& recentWarnings() {
+    static RecentWarnings r;
+    return r;
+}
+
+void toTerminal(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void qtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    if (traceEnabled()) traceLine(QStringLiteral("qt %1: %2").arg(QLatin1String(qtLevel(type)), message.trimmed()));
+    const QString formatted = qFormatLogMessage(type, context, message);
+    RecentWarnings& recent = recentWarnings();
+    std::lock_guard lock(recent.mutex);
+    switch (type) {
+    case QtWarningMsg:
+        recent.lines.push_back(formatted);
+        if (recent.lines.size() > 4) recent.lines.pop_front();
+        break;
+    case QtFatalMsg:
+        // The program ends: Qt aborts after the handler returns. Say why, as any Qt
+        // program would.
+        for (const QString& line : recent.lines) toTerminal(line);
+        recent.lines.clear();
+        toTerminal(formatted);
+        break;
+    case QtCriticalMsg:
+        toTerminal(formatted);
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace

@@ -96,5 +96,22 @@ TEST_F(QuietTerminal, TheLibrariesMessagesGoToTheTraceAndTheDamagedThemeIsSilenc
     EXPECT_EQ(text.count(QStringLiteral("-> stopped")), 0) << text.toStdString();
 }
 
+// A player that cannot start says why, as any Qt program does.
+TEST_F(QuietTerminal, NoDisplayIsSaidOnTheTerminal) {
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("TESSAROON_TRACE"));
+    player.setProcessEnvironment(env);
+    player.start(QString::fromStdString(kPlayer.string()), {game.qpath()});
+    ASSERT_TRUE(player.waitForFinished(20000));
+    EXPECT_NE(player.exitCode() == 0 && player.exitStatus() == QProcess::NormalExit, true);
+    const QString said = QString::fromLocal8Bit(player.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("could not connect to display"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("platform plugin"))) << said.toStdString();
+}
+
 }  // namespace
 }  // namespace tess::test

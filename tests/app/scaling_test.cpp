@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <sys/stat.h>
 
 #include <climits>
 
@@ -445,6 +446,17 @@ TEST(ScaledPlayer, KeepsTheScaleInTheXdgConfigurationFolder) {
                   .value(QStringLiteral("window/scale")),
               2);
     EXPECT_EQ(files(game.qpath()), gameBefore);
+
+    // A preferences "file" that is a FIFO would hold the start forever: it is left alone,
+    // read nor written, and the player starts with its defaults.
+    const QString conf = config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf"));
+    QFile::remove(conf);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+    runPlayer({QStringLiteral("--scale"), QStringLiteral("2")});
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(conf).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(files(config.path()), QStringList());  // nothing beside it either
 }
 
 }  // namespace

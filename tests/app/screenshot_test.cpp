@@ -3,6 +3,7 @@
 // warning when the folder cannot be written.
 #include "app/scaling.h"
 #include "app/screenshot.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace tess::test {
 namespace {
@@ -114,6 +118,33 @@ TEST_F(Screenshot, AFolderThatCannotBeWrittenIsSaidPlainly) {
     EXPECT_EQ(media.requests[0], QStringLiteral("msgbox スクリーンショット スクリーンショットを保存できませんでした。\n") +
                                      QDir::toNativeSeparators(folder()) + QStringLiteral(" に書き込めません。"));
     EXPECT_TRUE(shots->notice() == nullptr || !shots->notice()->isVisible());
+}
+
+// A disk that fills up while the picture is written: the player's own box says so, and
+// the terminal stays quiet (the PNG writer would print its own complaint there).
+TEST_F(Screenshot, ADiskThatFillsUpIsSaidInTheBoxAndNotOnTheTerminal) {
+    QTemporaryDir errors;
+    const QByteArray errorFile = QFile::encodeName(errors.filePath(QStringLiteral("stderr")));
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    std::FILE* capture = std::fopen(errorFile.constData(), "w");
+    ASSERT_NE(capture, nullptr);
+    ::dup2(::fileno(capture), 2);
+    QString file;
+    {
+        FileSizeLimit full(4096);  // the picture needs far more
+        file = shots->take();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::fclose(capture);
+    EXPECT_EQ(file, QString());
+    ASSERT_EQ(media.only(QStringLiteral("msgbox")).size(), 1);
+    QFile said(errors.filePath(QStringLiteral("stderr")));
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    EXPECT_EQ(said.readAll().toStdString(), "");
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList());  // nothing half-written
 }
 
 }  // namespace

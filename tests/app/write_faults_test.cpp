@@ -1,36 +1,14 @@
 // Writes that fail on a full disk or on a file the player marked read-only: the old
 // bytes stay, nothing is left behind, the player is told, and the game goes on where it
 // can.
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace tess::test {
 namespace {
-
-// The file size limit of a nearly full disk, for as long as it lives. The player asks
-// for the write to fail rather than to be killed, as main() does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*old_)(int) = nullptr;
-};
 
 struct Write {
     const char* name;
