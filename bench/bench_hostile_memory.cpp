@@ -111,10 +111,20 @@ int main(int argc, char** argv) {
              g.write("se/lie.wav", wav);
          },
          [](test::GameDir& g) { audio::decodeWave(g.path() / "se" / "lie.wav"); }},
-        {"MIDI: 10 MB of notes in one track",
+        {"MIDI: 10 MB of notes in one track (refused unread)",
          [](test::GameDir& g) {
              std::string track;
              while (track.size() < 10'000'000) track += std::string("\x00\x90\x3C\x40\x00\x80\x3C\x40", 8);
+             track += std::string("\x00\xFF\x2F\x00", 4);
+             std::string be(4, '\0');
+             for (int i = 0; i < 4; ++i) be[3 - i] = char((track.size() >> (8 * i)) & 0xFF);
+             g.write("midi/big.mid", std::string("MThd\0\0\0\6\0\0\0\1\1\xE0", 14) + "MTrk" + be + track);
+         },
+         [](test::GameDir& g) { audio::readMidiFile(g.path() / "midi" / "big.mid"); }},
+        {"MIDI: 8 MB of notes, the largest file taken",
+         [](test::GameDir& g) {
+             std::string track;
+             while (track.size() < 8'000'000) track += std::string("\x00\x90\x3C\x40\x00\x80\x3C\x40", 8);
              track += std::string("\x00\xFF\x2F\x00", 4);
              std::string be(4, '\0');
              for (int i = 0; i < 4; ++i) be[3 - i] = char((track.size() >> (8 * i)) & 0xFF);

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto& music = renderer();
     if (music.open(file)) {
+        music.waitUntilRead();
         music.play(true);
         // Three seconds of sound, in the blocks the device asks for.
         constexpr int kBlock = 1024;

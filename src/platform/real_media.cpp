@@ -155,11 +155,14 @@ video::MovieControl& RealMedia::movie() {
 }
 
 void RealMedia::pull(float* out, int frames) {
+    // What a device would hear once the music file has been read: it is read in a moment.
+    music_->waitUntilRead();
     mixer_->mix(out, frames);
 }
 
 void RealMedia::settle() {
     music_->waitUntilReady();
+    music_->waitUntilRead();
     waves_->waitUntilDecoded();
 }
 

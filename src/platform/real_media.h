@@ -73,8 +73,8 @@ public:
     // Without a device: renders the next `frames` interleaved stereo frames of the mix
     // at 44.1 kHz. A piece that ends during the pull posts its end event as usual.
     void pull(float* out, int frames);
-    // Waits until the SoundFont is loaded and the latest wave request is decoded, so a
-    // pull() that follows hears them.
+    // Waits until the SoundFont is loaded, the music opened is read and the latest wave
+    // request is decoded, so a pull() that follows hears them.
     void settle();
     // After settle(): whether music has a SoundFont to sound with.
     bool hasSoundFont() const;

@@ -1,8 +1,12 @@
 #include "platform/audio/midi_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace tess::audio {
 
@@ -200,12 +204,55 @@ std::optional<std::vector<std::uint8_t>> midiFileBytes(std::vector<std::uint8_t>
     return data;
 }
 
-std::optional<std::vector<std::uint8_t>> readMidiFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
+std::optional<MidiFileHandle> MidiFileHandle::open(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxMidiFileBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return MidiFileHandle(fd, st.st_size);
+}
+
+MidiFileHandle& MidiFileHandle::operator=(MidiFileHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = other.size_;
+    }
+    return *this;
+}
+
+MidiFileHandle::~MidiFileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::vector<std::uint8_t>> MidiFileHandle::read() {
+    if (fd_ < 0) return std::nullopt;
+    // The size seen at open is a guide only: a file that grows meanwhile is read up to
+    // the limit and refused beyond it.
+    std::vector<std::uint8_t> data(std::size_t(std::clamp<std::int64_t>(size_, 0, kMaxMidiFileBytes)) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (std::int64_t(data.size()) > kMaxMidiFileBytes) return std::nullopt;
+            data.resize(std::min<std::size_t>(data.size() * 2, std::size_t(kMaxMidiFileBytes) + 1));
+        }
+        const ssize_t n = ::read(fd_, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    data.resize(got);
     return midiFileBytes(std::move(data));
+}
+
+std::optional<std::vector<std::uint8_t>> readMidiFile(const std::filesystem::path& file) {
+    auto handle = MidiFileHandle::open(file);
+    if (!handle) return std::nullopt;
+    return handle->read();
 }
 
 }  // namespace tess::audio

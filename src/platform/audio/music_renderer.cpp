@@ -7,6 +7,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 
@@ -17,6 +18,10 @@ namespace {
 // Notes die away and the reverb rings on for a while after the last voice; render that
 // much before going quiet.
 constexpr int kTailFrames = kSampleRate / 2;
+
+// How long an "Open" waits for its file to be read and checked (a piece of music is read
+// in a millisecond or two from any ordinary disk).
+constexpr std::chrono::milliseconds kOpenWait{250};
 
 }  // namespace
 
@@ -126,7 +131,46 @@ void MusicRenderer::start() {
 }
 
 MusicRenderer::~MusicRenderer() {
+    {
+        std::lock_guard lock(readMutex_);
+        quitReading_ = true;
+    }
+    readCv_.notify_all();
+    if (reader_.joinable()) reader_.join();
     if (loader_.joinable()) loader_.join();
+}
+
+void MusicRenderer::read(MidiFileHandle file, std::shared_ptr<Piece> piece) {
+    {
+        std::lock_guard lock(readMutex_);
+        reads_.emplace_back(std::move(file), std::move(piece));
+        if (!reader_.joinable()) {
+            reader_ = std::thread([this] {
+                std::unique_lock lock(readMutex_);
+                for (;;) {
+                    readCv_.wait(lock, [this] { return quitReading_ || !reads_.empty(); });
+                    if (quitReading_) return;
+                    auto [handle, piece] = std::move(reads_.front());
+                    reads_.pop_front();
+                    reading_ = true;
+                    lock.unlock();
+                    if (auto bytes = handle.read())
+                        piece->data = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+                    piece->ready.store(true, std::memory_order_release);
+                    if (config_.wake) config_.wake();
+                    lock.lock();
+                    reading_ = false;
+                    readCv_.notify_all();
+                }
+            });
+        }
+    }
+    readCv_.notify_all();
+}
+
+void MusicRenderer::waitUntilRead() {
+    std::unique_lock lock(readMutex_);
+    readCv_.wait(lock, [this] { return reads_.empty() && !reading_; });
 }
 
 void MusicRenderer::waitUntilReady() {
@@ -162,11 +206,31 @@ void MusicRenderer::queue(Command command) {
     if (config_.wake) config_.wake();
 }
 
+// The file is opened here, which never blocks and refuses what is no music file (a FIFO,
+// a device, something huge); its reading and checking happen on the reading thread. The
+// answer waits a moment for them, so a damaged piece fails to open as the device would
+// have it; a file that takes longer to read (a slow disk) opens at once, and if it turns
+// out unplayable it is silence: it plays without ever reaching an end.
 bool MusicRenderer::open(const std::filesystem::path& file) {
-    auto bytes = readMidiFile(file);
-    if (!bytes) return false;
+    auto handle = MidiFileHandle::open(file);
+    if (!handle) return false;
+    auto piece = std::make_shared<Piece>();
+    bool abandoned = false;
+    {
+        std::lock_guard lock(mutex_);
+        abandoned = abandoned_;
+    }
+    if (abandoned) {
+        // Nothing will render it: only the check is wanted.
+        if (!handle->read()) return false;
+    } else {
+        read(std::move(*handle), piece);
+        std::unique_lock lock(readMutex_);
+        readCv_.wait_for(lock, kOpenWait, [&] { return piece->ready.load(std::memory_order_acquire); });
+        if (piece->ready.load(std::memory_order_acquire) && !piece->data) return false;
+    }
     state_ = State::Stopped;
-    queue({Command::Kind::Open, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), false, ++generation_});
+    queue({Command::Kind::Open, std::move(piece), false, ++generation_});
     return true;
 }
 
@@ -204,8 +268,20 @@ void MusicRenderer::applyCommands() {
         if (!engine_ && builtEngine_) engine_ = std::move(builtEngine_);
         // Until the synthesizer exists the commands wait; they are cheap to apply later.
         if (!engine_ || commands_.empty()) return;
-        // Swapped with a queue kept for the purpose: no allocation in the render loop.
-        applying_.swap(commands_);
+        // Up to a piece still being read: the commands after it wait with it.
+        std::size_t ready = 0;
+        while (ready < commands_.size() && !(commands_[ready].kind == Command::Kind::Open &&
+                                             !commands_[ready].piece->ready.load(std::memory_order_acquire)))
+            ++ready;
+        if (ready == commands_.size()) {
+            // Swapped with a queue kept for the purpose: no allocation in the render loop.
+            applying_.swap(commands_);
+        } else {
+            for (; ready > 0; --ready) {
+                applying_.push_back(std::move(commands_.front()));
+                commands_.pop_front();
+            }
+        }
     }
     for (const Command& command : applying_) apply(command);
     applying_.clear();
@@ -217,7 +293,7 @@ void MusicRenderer::apply(const Command& command) {
     case Command::Kind::Open:
         if (e.playing()) e.releaseNotes();
         e.dropPlayer();
-        e.piece = command.data;
+        e.piece = command.piece->data;
         e.paused = false;
         e.ended = false;
         break;

@@ -15,6 +15,7 @@
 // played meanwhile counts as playing.
 
 #include "platform/audio/mci_interpreter.h"
+#include "platform/audio/midi_file.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -65,6 +66,8 @@ public:
     void abandon();
     // Commands waiting for the rendering side (tests).
     std::size_t pendingCommands();
+    // Blocks until every piece opened so far has been read from its file.
+    void waitUntilRead();
 
     // --- user-interface side ---
     bool open(const std::filesystem::path& file) override;
@@ -102,15 +105,22 @@ public:
 
 private:
     struct Engine;
+    // A piece's bytes, read from its file on the reading thread. Until they are ready
+    // the rendering side leaves its Open, and every command after it, waiting.
+    struct Piece {
+        std::atomic<bool> ready{false};
+        std::shared_ptr<const std::vector<std::uint8_t>> data;  // set before ready; null: unplayable
+    };
     struct Command {
         enum class Kind { Open, Play, Stop, Close } kind;
-        std::shared_ptr<const std::vector<std::uint8_t>> data;
+        std::shared_ptr<Piece> piece;
         bool fromStart = false;
         std::uint64_t generation = 0;
     };
     enum class State { Closed, Stopped, Playing };
 
     void queue(Command command);
+    void read(MidiFileHandle file, std::shared_ptr<Piece> piece);
     void applyCommands();
     void apply(const Command& command);
     void checkEnd();
@@ -132,6 +142,15 @@ private:
     bool ready_ = false;
     bool abandoned_ = false;
     std::thread loader_;
+
+    // the reading thread: music files are opened on the UI thread (a check that never
+    // blocks) and read here
+    std::mutex readMutex_;
+    std::condition_variable readCv_;
+    std::deque<std::pair<MidiFileHandle, std::shared_ptr<Piece>>> reads_;
+    bool reading_ = false;  // a read is under way
+    bool quitReading_ = false;
+    std::thread reader_;
 
     // rendering side
     std::unique_ptr<Engine> engine_;

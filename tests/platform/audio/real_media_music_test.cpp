@@ -6,6 +6,9 @@
 #include "platform/audio/audio_format.h"
 #include "platform/game_folder.h"
 #include "platform/audio/audio_fixtures.h"
+#include "platform/audio/midi_file.h"
+
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -151,6 +154,29 @@ TEST_F(RealMediaMusicTest, AFileThatCannotBePlayedOpensNothing) {
         EXPECT_EQ(send("Status MIDI1 mode"), "") << path.toStdString();
     }
     std::filesystem::remove(dir.path().toStdString() + "-outside.mid");
+}
+
+// Music files that are no files, or far larger than any piece of music: refused at
+// "Open" without reading them, so the window neither freezes (a FIFO) nor fills its
+// memory (endless zeros, a piece padded to a gigabyte).
+TEST_F(RealMediaMusicTest, WhatIsNoMusicFileIsRefusedWithoutBeingRead) {
+    ASSERT_EQ(::mkfifo((root() / "midi" / "fifo.mid").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", root() / "midi" / "zero.mid");
+    std::filesystem::copy_file(root() / "midi" / "long.mid", root() / "midi" / "padded.mid");
+    std::filesystem::resize_file(root() / "midi" / "padded.mid", std::uintmax_t(1) << 30);  // sparse: no disk used
+    for (const char* name : {"fifo.mid", "zero.mid", "padded.mid"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(send(QStringLiteral("Open \"%1\" alias MIDI1").arg(full(QStringLiteral("\\midi\\") + name))), "");
+        EXPECT_EQ(send("Play MIDI1 from 0 notify"), "");
+        EXPECT_EQ(send("Status MIDI1 mode"), "");  // nothing is open
+    }
+    // The largest file taken is still far beyond any real piece, and a real piece plays.
+    EXPECT_GE(audio::kMaxMidiFileBytes, 4 << 20);
+    send("Open \"" + full("\\midi\\long.mid") + "\" alias MIDI1");
+    send("Play MIDI1 from 0 notify");
+    EXPECT_EQ(send("Status MIDI1 mode"), "playing");
+    pull(0.3);
+    EXPECT_GT(peak(audio, 0, rendered()), 0.01f);
 }
 
 // A file FluidSynth cannot play fails at "Open": under the looping alias, for a second
