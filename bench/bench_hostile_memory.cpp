@@ -44,6 +44,16 @@ std::string le32(std::uint32_t v) {
     return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
 }
 
+// midi/big.mid: one track of `bytes` of notes.
+void writeNotes(const test::GameDir& g, std::size_t bytes) {
+    std::string track;
+    while (track.size() < bytes) track += std::string("\x00\x90\x3C\x40\x00\x80\x3C\x40", 8);
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    std::string be(4, '\0');
+    for (int i = 0; i < 4; ++i) be[3 - i] = char((track.size() >> (8 * i)) & 0xFF);
+    g.write("midi/big.mid", std::string("MThd\0\0\0\6\0\0\0\1\1\xE0", 14) + "MTrk" + be + track);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,24 +122,10 @@ int main(int argc, char** argv) {
          },
          [](test::GameDir& g) { audio::decodeWave(g.path() / "se" / "lie.wav"); }},
         {"MIDI: 10 MB of notes in one track (refused unread)",
-         [](test::GameDir& g) {
-             std::string track;
-             while (track.size() < 10'000'000) track += std::string("\x00\x90\x3C\x40\x00\x80\x3C\x40", 8);
-             track += std::string("\x00\xFF\x2F\x00", 4);
-             std::string be(4, '\0');
-             for (int i = 0; i < 4; ++i) be[3 - i] = char((track.size() >> (8 * i)) & 0xFF);
-             g.write("midi/big.mid", std::string("MThd\0\0\0\6\0\0\0\1\1\xE0", 14) + "MTrk" + be + track);
-         },
+         [](test::GameDir& g) { writeNotes(g, 10'000'000); },
          [](test::GameDir& g) { audio::readMidiFile(g.path() / "midi" / "big.mid"); }},
         {"MIDI: 8 MB of notes, the largest file taken",
-         [](test::GameDir& g) {
-             std::string track;
-             while (track.size() < 8'000'000) track += std::string("\x00\x90\x3C\x40\x00\x80\x3C\x40", 8);
-             track += std::string("\x00\xFF\x2F\x00", 4);
-             std::string be(4, '\0');
-             for (int i = 0; i < 4; ++i) be[3 - i] = char((track.size() >> (8 * i)) & 0xFF);
-             g.write("midi/big.mid", std::string("MThd\0\0\0\6\0\0\0\1\1\xE0", 14) + "MTrk" + be + track);
-         },
+         [](test::GameDir& g) { writeNotes(g, 8'000'000); },
          [](test::GameDir& g) { audio::readMidiFile(g.path() / "midi" / "big.mid"); }},
     };
 
