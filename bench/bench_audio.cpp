@@ -461,7 +461,7 @@ void BM_IdleDevice(benchmark::State& state) {
     RealMedia media(game.folder, RealMediaOptions{soundFont(0), true});
     media.output()->waitUntilOpen();
     media.settle();
-    media.beep();  // something played, and ended
+    media.alert();  // something played, and ended
     runEventLoopFor(1000);
     for (auto _ : state) {
         const double cpu0 = cpuSeconds();
@@ -507,7 +507,7 @@ void BM_SoundAfterSilence(benchmark::State& state) {
         probe.arm();
         const auto requested = Clock::now();
         if (source == 0) media.wave(game.full("\\se\\chime.wav"), 1);
-        if (source == 1) media.beep();
+        if (source == 1) media.alert();
         if (source == 2) {
             media.mciSend(note);
             media.mciSend("Play MIDI1");

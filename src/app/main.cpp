@@ -1,6 +1,8 @@
 // The player: one window over a game folder (app/folder_choice.h says which), on the
 // command line of app/command_line.h.
 #include "app/command_line.h"
+#include "app/desktop_shell.h"
+#include "app/notice.h"
 #include "app/folder_choice.h"
 #include "app/main_form.h"
 #include "app/scaling.h"
@@ -11,6 +13,7 @@
 #include "platform/deferred_media.h"
 #include "platform/library_messages.h"
 #include "platform/record_place.h"
+#include "platform/trace.h"
 #include "platform/tracing_media.h"
 
 #include <QApplication>
@@ -66,10 +69,18 @@ int main(int argc, char** argv) {
 
     tess::GameFolder folder(root);
     tess::placeRecords(folder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
-    // Sound and movies come up in the background once the window has been painted.
+    // Sound and movies come up in the background once the window has been painted; the
+    // shell (message boxes, the beep, quitting) never waits for them.
     tess::DeferredMedia device(tess::realMediaModule(folder, options.soundFont));
-    tess::TracingMedia media(device);
+    tess::DesktopShell shell(device);
+    tess::TracingMedia media(device, shell);
     tess::MainForm form(folder, media);
+    // Without its plugin the game plays on in silence; the player is told once, and why.
+    tess::Notice mediaNotice(form);
+    device.setUnavailableHandler([&mediaNotice](const QString& why) {
+        tess::traceLine(QStringLiteral("media unavailable: ") + why);
+        mediaNotice.show(QStringLiteral("サウンドとムービーは使えません: ") + why, 10000);
+    });
     // Keys, the wheel, skip, auto-advance and the backlog.
     tess::Comforts comforts(form);
     device.startAfterFirstPaint(form.Picture1);

@@ -27,7 +27,7 @@ QString screenshotFile(const QString& folder, const QDateTime& now) {
     return file;
 }
 
-Screenshots::Screenshots(MainForm& form, QString folder) : form_(form), folder_(std::move(folder)) {
+Screenshots::Screenshots(MainForm& form, QString folder) : form_(form), folder_(std::move(folder)), notice_(form) {
     if (folder_.isEmpty())
         folder_ = QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).filePath(QStringLiteral("Tessaroon"));
     auto* key = new QShortcut(QKeySequence(Qt::Key_F12), &form_);
@@ -35,18 +35,6 @@ Screenshots::Screenshots(MainForm& form, QString folder) : form_(form), folder_(
     connect(key, &QShortcut::activated, this, [this] {
         if (!form_.Ended) take();
     });
-    noticeTimer_.setSingleShot(true);
-    noticeTimer_.setInterval(2000);
-    connect(&noticeTimer_, &QTimer::timeout, this, &Screenshots::hideNotice);
-}
-
-Screenshots::~Screenshots() {
-    if (notice_) delete notice_.data();
-}
-
-void Screenshots::hideNotice() {
-    noticeTimer_.stop();
-    if (notice_) notice_->hide();
 }
 
 QString Screenshots::take() {
@@ -69,26 +57,8 @@ QString Screenshots::take() {
                                      .arg(QDir::toNativeSeparators(folder_)));
         return {};
     }
-    confirm(file);
+    notice_.show(QStringLiteral("スクリーンショットを保存しました: ") + QDir::toNativeSeparators(file), 2000);
     return file;
-}
-
-void Screenshots::confirm(const QString& file) {
-    if (!notice_) {
-        // A tip of its own above the window: nothing of the game's screen changes.
-        notice_ = new QLabel(&form_, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        notice_->setAttribute(Qt::WA_ShowWithoutActivating);
-        notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        notice_->setMargin(4);
-        notice_->setTextFormat(Qt::PlainText);
-    }
-    notice_->setText(QStringLiteral("スクリーンショットを保存しました: ") + QDir::toNativeSeparators(file));
-    notice_->adjustSize();
-    const QWidget* shownIn = form_.centralWidget() ? form_.centralWidget() : &form_;
-    notice_->move(shownIn->mapToGlobal(QPoint(8, 8)));
-    notice_->show();
-    notice_->raise();
-    noticeTimer_.start();
 }
 
 }  // namespace tess

@@ -8,14 +8,13 @@
 // next screenshot does not show it. A folder that cannot be written gets the player's
 // usual warning box.
 
+#include "app/notice.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
-class QLabel;
 class QWidget;
 
 namespace tess {
@@ -33,24 +32,20 @@ class Screenshots : public QObject {
 public:
     // `folder` empty: Tessaroon in the user's pictures folder.
     explicit Screenshots(MainForm& form, QString folder = {});
-    ~Screenshots() override;
 
     // Saves one; the file written, or empty when it could not be.
     QString take();
 
     const QString& folder() const { return folder_; }
     // The confirmation, and the timer that takes it away again by calling hideNotice().
-    QLabel* notice() const { return notice_; }
-    const QTimer& noticeTimer() const { return noticeTimer_; }
-    void hideNotice();
+    QLabel* notice() const { return notice_.label(); }
+    const QTimer& noticeTimer() const { return notice_.timer(); }
+    void hideNotice() { notice_.hide(); }
 
 private:
-    void confirm(const QString& file);
-
     MainForm& form_;
     QString folder_;
-    QPointer<QLabel> notice_;
-    QTimer noticeTimer_;
+    Notice notice_;
 };
 
 }  // namespace tess

@@ -1,11 +1,15 @@
-// The one entry point of the sound and movie module.
+// The one entry point of the sound and movie plugin.
+#include "media_module/media_host.h"
 #include "platform/game_folder.h"
 #include "platform/real_media.h"
+#include "platform/trace.h"
 
-// `soundFont`: the file the player chose on the command line, or null for the usual search.
-extern "C" __attribute__((visibility("default"))) tess::Media* tessaroon_make_media(const tess::GameFolder* folder,
-                                                                                  const char* soundFont) {
+#include <cstring>
+
+extern "C" __attribute__((visibility("default"))) tess::Devices* tessaroon_make_media(const tess::MediaHost* host) {
+    if (!host || !host->build || std::strcmp(host->build, tess::kMediaBuild) != 0 || !host->folder) return nullptr;
+    if (host->trace) tess::writeTraceThrough(host->trace);
     tess::RealMediaOptions options;
-    if (soundFont) options.soundFont = std::filesystem::path(soundFont);
-    return new tess::RealMedia(*folder, std::move(options));
+    if (host->soundFont) options.soundFont = std::filesystem::path(host->soundFont);
+    return new tess::RealMedia(*host->folder, std::move(options));
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The sound and movie layer (FluidSynth, SDL, FFmpeg and the code over them) travels
-// inside the player's own file as a loadable module, so the player starts with Qt alone
-// and loads the layer in the background once its window is up.
+// The sound and movie layer (FluidSynth, SDL, FFmpeg and the code over them) is a plugin
+// of the player's own, loaded in the background once the window is up, so the player
+// starts with Qt alone.
 
 #include "platform/deferred_media.h"
 
@@ -12,9 +12,10 @@ namespace tess {
 
 class GameFolder;
 
-// `prepare` loads the module with every library it needs; `make` builds the real media
-// over `folder` (nothing when the module could not be loaded), with music played through
-// `soundFont` when one is given.
+// `prepare` loads the plugin with every library it needs; `make` builds the real devices
+// over `folder` (nothing when the plugin could not be loaded, and `whyNot` says why),
+// with music played through `soundFont` when one is given. Call on the UI thread, after
+// the application object exists.
 DeferredMedia::Parts realMediaModule(const GameFolder& folder,
                                      std::optional<std::filesystem::path> soundFont = std::nullopt);
 

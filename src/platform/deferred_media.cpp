@@ -3,17 +3,15 @@
 #include "platform/after_first_paint.h"
 #include "platform/movie_display.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace tess {
 
 namespace {
 
-// What is left when the sound and movie layer cannot be had at all: silence, no movie,
-// and still the warning box and the end of the program.
-class SilentMedia : public Media {
+// What is left when the sound and movie layer cannot be had at all: silence and no
+// movie.
+class SilentDevices : public Devices {
 public:
     QString mciSend(const QString&) override { return {}; }
     void wave(const std::optional<QString>&, int) override {}
@@ -21,12 +19,6 @@ public:
     void movieSet(const QString&, const QString&) override {}
     int movieMode() override { return 524; }
     void setMusicEndedHandler(std::function<void()>) override {}
-    void messageBox(const QString& title, const QString& text) override {
-        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
-        box.exec();
-    }
-    void beep() override { QApplication::beep(); }
-    void endProgram() override { QCoreApplication::exit(0); }
 };
 
 }  // namespace
@@ -57,12 +49,15 @@ void DeferredMedia::start() {
     });
 }
 
-Media& DeferredMedia::real() {
+Devices& DeferredMedia::real() {
     if (real_) return *real_;
     start();
     if (preparing_.joinable()) preparing_.join();
     if (parts_.make) real_ = parts_.make();
-    if (!real_) real_ = std::make_unique<SilentMedia>();
+    if (!real_) {
+        real_ = std::make_unique<SilentDevices>();
+        if (unavailable_) unavailable_(parts_.whyNot ? parts_.whyNot() : QString());
+    }
     for (const auto& d : displayWindows_)
         if (d.window) real_->addDisplayWindow(d.handle, d.display);
     displayWindows_.clear();
@@ -90,11 +85,5 @@ void DeferredMedia::setMusicEndedHandler(std::function<void()> handler) {
     if (real_) real_->setMusicEndedHandler(std::move(handler));
     else musicEndedHandler_ = std::move(handler);
 }
-
-void DeferredMedia::messageBox(const QString& title, const QString& text) { real().messageBox(title, text); }
-
-void DeferredMedia::beep() { real().beep(); }
-
-void DeferredMedia::endProgram() { real().endProgram(); }
 
 }  // namespace tess

@@ -1,10 +1,11 @@
 #pragma once
-// The outside world made ready after the window is on screen. Loading the sound and
-// movie libraries and opening the device cost more than everything else the first
-// window needs, and nothing sounds before the title screen, so they wait: `prepare`
-// runs on a background thread once the window has been painted, then `make` builds the
-// real media on the user-interface thread. A request that comes earlier waits for both
-// and is then served exactly as it would have been.
+// The devices made ready after the window is on screen. Loading the sound and movie
+// libraries and opening the device cost more than everything else the first window
+// needs, and nothing sounds before the title screen, so they wait: `prepare` runs on a
+// background thread once the window has been painted, then `make` builds the real
+// devices on the user-interface thread. A device request that comes earlier waits for
+// both and is then served exactly as it would have been. (The shell never waits: it is
+// not here.)
 
 #include "platform/media.h"
 #include "platform/movie_display.h"
@@ -20,11 +21,13 @@
 
 namespace tess {
 
-class DeferredMedia : public Media {
+class DeferredMedia : public Devices {
 public:
     struct Parts {
-        std::function<void()> prepare;                  // any thread; may be slow
-        std::function<std::unique_ptr<Media>()> make;   // UI thread; nothing: no sound at all
+        std::function<void()> prepare;                   // any thread; may be slow
+        std::function<std::unique_ptr<Devices>()> make;  // UI thread; nothing: no sound at all
+        // Why `make` gave nothing, in a few words for the player.
+        std::function<QString()> whyNot;
     };
     explicit DeferredMedia(Parts parts);
     ~DeferredMedia() override;
@@ -33,21 +36,23 @@ public:
     void startAfterFirstPaint(QWidget* window);
     // Starts preparing now (no effect once started).
     void start();
-    // The real media, built now if it is not yet: waits for the preparation.
-    Media& real();
+    // The real devices, built now if they are not yet: waits for the preparation.
+    Devices& real();
     bool isReady() const { return real_ != nullptr; }
+    // Called once, on the UI thread, when the devices cannot be had, with the reason.
+    void setUnavailableHandler(std::function<void(const QString& why)> handler) {
+        unavailable_ = std::move(handler);
+    }
 
     QString mciSend(const QString& command) override;
     void wave(const std::optional<QString>& path, int flags) override;
     bool voicePlaying() override { return real_ && real_->voicePlaying(); }
+    bool alert() override { return real_ && real_->alert(); }
     void movieCommand(const QString& word) override;
     void movieSet(const QString& property, const QString& value) override;
     int movieMode() override;
     void addDisplayWindow(const QString& handle, MovieDisplay* display) override;
     void setMusicEndedHandler(std::function<void()> handler) override;
-    void messageBox(const QString& title, const QString& text) override;
-    void beep() override;
-    void endProgram() override;
 
 private:
     Parts parts_;
@@ -55,7 +60,8 @@ private:
     bool started_ = false;
     std::unique_ptr<QObject> context_;       // receives "painted" on the UI thread
     std::unique_ptr<UiNotifier> prepared_;  // and "prepared"
-    std::unique_ptr<Media> real_;
+    std::unique_ptr<Devices> real_;
+    std::function<void(const QString&)> unavailable_;
     // What the form told us before the real media existed, handed on when it does.
     struct Display {
         QString handle;

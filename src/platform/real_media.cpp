@@ -10,10 +10,6 @@
 #include "platform/game_folder.h"
 #include "platform/video/movie_control.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QMessageBox>
-#include <QWidget>
 #include <vector>
 
 namespace tess {
@@ -133,17 +129,9 @@ void RealMedia::musicEnded(std::uint64_t generation) {
     if (music_->isCurrentEnd(generation) && musicEndedHandler_) musicEndedHandler_();
 }
 
-void RealMedia::messageBox(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-}
-
-void RealMedia::beep() {
+bool RealMedia::alert() {
     alert_->start();
-}
-
-void RealMedia::endProgram() {
-    QCoreApplication::exit(0);
+    return true;
 }
 
 audio::Mixer& RealMedia::mixer() {

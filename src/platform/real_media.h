@@ -1,13 +1,13 @@
 #pragma once
-// The real outside world of the form: MIDI music through FluidSynth, the wave channel
-// and the alert beep through one SDL output device, Qt's message box and quitting.
+// The real devices of the form: MIDI music through FluidSynth, the wave channel and the
+// alert sound through one SDL output device, and the movie control.
 //
 // Construct it on the user-interface thread after the QApplication and destroy it
 // before; construction returns at once (the SoundFont and the sound device come up on
 // background threads). Movies play through the movie control, their sound mixed with
 // the music and the waves.
 
-#include "platform/media.h"
+#include "platform/devices.h"
 #include "platform/ui_notifier.h"
 
 #include <QObject>
@@ -49,7 +49,7 @@ struct RealMediaOptions {
     bool searchSoundFonts = true;
 };
 
-class RealMedia : public Media {
+class RealMedia : public Devices {
 public:
     explicit RealMedia(const GameFolder& folder, RealMediaOptions options = {});
     ~RealMedia() override;
@@ -62,9 +62,7 @@ public:
     int movieMode() override;
     void addDisplayWindow(const QString& handle, MovieDisplay* display) override;
     void setMusicEndedHandler(std::function<void()> handler) override;
-    void messageBox(const QString& title, const QString& text) override;
-    void beep() override;
-    void endProgram() override;
+    bool alert() override;
 
     // Where a movie's sound joins the mix.
     audio::Mixer& mixer();

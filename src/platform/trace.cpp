@@ -1,5 +1,6 @@
 #include "platform/trace.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -24,11 +25,22 @@ TraceFile& traceFile() {
     return t;
 }
 
+std::atomic<TraceWriter> forwardTo{nullptr};
+
 }  // namespace
 
-bool traceEnabled() { return traceFile().file != nullptr; }
+void writeTraceThrough(TraceWriter writer) { forwardTo.store(writer); }
+
+bool traceEnabled() {
+    if (forwardTo.load()) return true;
+    return traceFile().file != nullptr;
+}
 
 void traceLine(const QString& line) {
+    if (const TraceWriter writer = forwardTo.load()) {
+        writer(line);
+        return;
+    }
     TraceFile& t = traceFile();
     if (!t.file) return;
     const QByteArray bytes = line.toUtf8();

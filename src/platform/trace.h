@@ -9,4 +9,9 @@ namespace tess {
 void traceLine(const QString& line);
 bool traceEnabled();
 
+// The trace of the program that loaded this plugin: a plugin's lines go to the same
+// file, written by the program's own writer.
+using TraceWriter = void (*)(const QString& line);
+void writeTraceThrough(TraceWriter writer);
+
 }  // namespace tess

@@ -40,17 +40,17 @@ void TracingMedia::messageBox(const QString& title, const QString& text) {
     QString oneLine = text;
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
     traceLine(QStringLiteral("msgbox ") + title + QLatin1Char(' ') + oneLine);
-    inner_.messageBox(title, text);
+    shell_.messageBox(title, text);
 }
 
 void TracingMedia::beep() {
     traceLine(QStringLiteral("beep"));
-    inner_.beep();
+    shell_.beep();
 }
 
 void TracingMedia::endProgram() {
     traceLine(QStringLiteral("end"));
-    inner_.endProgram();
+    shell_.endProgram();
 }
 
 }  // namespace tess

@@ -1,6 +1,6 @@
 #pragma once
-// Passes every request on to the real media and, when TESSAROON_TRACE is set, writes it
-// as one line of the trace first.
+// Passes every request on to the devices or the shell and, when TESSAROON_TRACE is set,
+// writes it as one line of the trace first.
 
 #include "platform/media.h"
 
@@ -8,11 +8,12 @@ namespace tess {
 
 class TracingMedia : public Media {
 public:
-    explicit TracingMedia(Media& inner) : inner_(inner) {}
+    TracingMedia(Devices& devices, Shell& shell) : inner_(devices), shell_(shell) {}
 
     QString mciSend(const QString& command) override;
     void wave(const std::optional<QString>& path, int flags) override;
     bool voicePlaying() override { return inner_.voicePlaying(); }  // a question, not traced
+    bool alert() override { return inner_.alert(); }  // the shell's beep, traced as that
     void movieCommand(const QString& word) override;
     void movieSet(const QString& property, const QString& value) override;
     int movieMode() override;
@@ -23,7 +24,8 @@ public:
     void endProgram() override;
 
 private:
-    Media& inner_;
+    Devices& inner_;
+    Shell& shell_;
 };
 
 }  // namespace tess

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace tess::test {
 namespace {
@@ -48,7 +49,9 @@ protected:
     // Runs the player past the start of the title theme (the third tick of the startup
     // timer) and returns what it wrote to stderr.
     // `driver` empty: SDL's own choice of sound driver, as on a player's desktop.
-    QByteArray runPlayer(const QString& trace = {}, const QString& driver = QStringLiteral("dummy")) {
+    // `whileRunning` looks at the player once its title has begun.
+    QByteArray runPlayer(const QString& trace = {}, const QString& driver = QStringLiteral("dummy"),
+                         const QProcessEnvironment& extra = {}, std::function<void(QProcess&)> whileRunning = {}) {
         QProcess player;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -58,10 +61,12 @@ protected:
         env.remove(QStringLiteral("TESSAROON_TRACE"));
         env.remove(QStringLiteral("TESSAROON_SOUNDFONT"));
         if (!trace.isEmpty()) env.insert(QStringLiteral("TESSAROON_TRACE"), trace);
+        env.insert(extra);
         player.setProcessEnvironment(env);
         player.start(QString::fromStdString(kPlayer.string()), {game.qpath()});
         EXPECT_TRUE(player.waitForStarted(10000));
         EXPECT_FALSE(player.waitForFinished(4500)) << "the player ended early";
+        if (whileRunning) whileRunning(player);
         player.terminate();
         player.waitForFinished(10000);
         return player.readAllStandardError() + player.readAllStandardOutput();
@@ -94,6 +99,43 @@ TEST_F(QuietTerminal, TheLibrariesMessagesGoToTheTraceAndTheDamagedThemeIsSilenc
     EXPECT_EQ(text.count(QStringLiteral("mci Open")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("mci Play MIDI1 from 0 notify")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("-> stopped")), 0) << text.toStdString();
+}
+
+// The sound and movie plugin is an ordinary file, mapped under its own name (a debugger
+// attaching to the player finds it there).
+TEST_F(QuietTerminal, ThePluginIsLoadedFromItsFile) {
+    QString maps;
+    EXPECT_EQ(runPlayer({}, QStringLiteral("dummy"), {}, [&](QProcess& p) {
+                  QFile file(QStringLiteral("/proc/%1/maps").arg(p.processId()));
+                  if (file.open(QIODevice::ReadOnly)) maps = QString::fromUtf8(file.readAll());
+              }).toStdString(),
+              "");
+    EXPECT_TRUE(maps.contains(QStringLiteral("/lib/tessaroon/tessaroon_media.so"))) << maps.toStdString();
+    EXPECT_FALSE(maps.contains(QStringLiteral("memfd:"))) << maps.toStdString();
+    EXPECT_FALSE(maps.contains(QStringLiteral("/proc/self/fd"))) << maps.toStdString();
+}
+
+// Without its plugin the game plays on in silence; the reason is in the trace (and told
+// to the player in a notice), and nothing goes to the terminal.
+TEST_F(QuietTerminal, APluginThatCannotBeLoadedIsTracedWithItsReason) {
+    game.write("lib/broken.so", "this is no library");
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+    for (const QString& module : {game.qpath() + QStringLiteral("/lib/broken.so"), game.qpath() + QStringLiteral("/lib/none.so")}) {
+        SCOPED_TRACE(module.toStdString());
+        QFile::remove(trace);
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("TESSAROON_MEDIA_MODULE"), module);
+        EXPECT_EQ(runPlayer(trace, QStringLiteral("dummy"), extra).toStdString(), "");
+        QFile file(trace);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_EQ(text.count(QStringLiteral("media unavailable: ")), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("media unavailable: ") + module) ||
+                    text.contains(QStringLiteral("not found (looked for ") + module))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("mci Play MIDI1 from 0 notify"))) << text.toStdString();  // it goes on
+    }
 }
 
 // A player that cannot start says why, as any Qt program does.

@@ -45,6 +45,11 @@ type_folder() { xdotool type --delay 10 "$1"; xdotool key Return; }
 start "$game"
 wait_title || fail "the title screen never came (game folder given)"
 import -window root "$OUT/1-title.png"
+# Sound and movies from the package's own plugin, mapped under its own name.
+plugin=$(realpath "$(dirname "$player")/../lib/tessaroon/tessaroon_media.so")
+for _ in $(seq 50); do grep -qF "$plugin" "/proc/$pid/maps" && break; sleep 0.1; done
+grep -qF "$plugin" "/proc/$pid/maps" || fail "the installed plugin $plugin was not loaded"
+! grep -q 'media unavailable' "$trace" || fail "$(grep 'media unavailable' "$trace")"
 stop
 ! grep -qs gameFolder "$XDG_CONFIG_HOME/Tessaroon/Tessaroon.conf" || fail "a folder given on the command line was remembered"
 [ ! -e "$XDG_DATA_HOME/tessaroon" ] || fail "a writable game's records went elsewhere"

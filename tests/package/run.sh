@@ -38,20 +38,20 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -qw 'fonts-ipafont-gothic' <<< "$depends" || fail "the Japanese font is not a dependency: $depends"
 [ "$recommends" = "fluid-soundfont-gm | timgm6mb-soundfont" ] || fail "recommends: $recommends"
 grep -qw 'libqt6widgets6' <<< "$depends" || fail "dpkg-shlibdeps found nothing: $depends"
-# The sound and movie module inside the program is out of dpkg-shlibdeps' sight: every
-# package it would name for the module must be in Depends by hand.
-mkdir -p "$scratch/shlibs/debian" && touch "$scratch/shlibs/debian/control"
-module_deps=$(cd "$scratch/shlibs" && dpkg-shlibdeps -O "$build/media_module/tessaroon_media.so" 2>/dev/null |
-  sed 's/^shlibs:Depends=//' | tr ',' '\n' | sed -E 's/^ *([^ ]+).*/\1/')
-depends_names=$(tr ',|' '\n\n' <<< "$depends" | sed -E 's/^ *([^ ]+).*/\1/')
-for p in $module_deps; do
-  grep -qFx "$p" <<< "$depends_names" || fail "the media module needs $p, which Depends lacks: $depends"
+# The sound and movie plugin is a file of the package: dpkg-shlibdeps names its libraries.
+for p in libsdl2-2.0-0 libfluidsynth3 'libavcodec[0-9]+' 'libavformat[0-9]+'; do
+  grep -qE "(^|[ ,])$p( |,|$)" <<< "$depends" || fail "the media plugin's $p is not in Depends: $depends"
 done
+# Its debug symbols and the program's, in a -dbgsym package as Debian's own tools make.
+dbgsym=$(ls "$scratch"/pkg/tessaroon-dbgsym_"${version}"_amd64.*deb 2>/dev/null | head -1)
+[ -n "$dbgsym" ] || fail "no debug symbols package: $(ls "$scratch/pkg")"
+debug_files=$(dpkg-deb -c "$dbgsym" | grep -c '/usr/lib/debug/.*\.debug$' || true)
+[ "$debug_files" -ge 2 ] || fail "the debug symbols package holds $debug_files files"
 
 # ---- unpacked into a scratch root ----
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-for f in usr/games/tessaroon \
+for f in usr/games/tessaroon usr/lib/tessaroon/tessaroon_media.so \
          usr/share/applications/$app.desktop \
          usr/share/icons/hicolor/48x48/apps/$app.png usr/share/icons/hicolor/64x64/apps/$app.png \
          usr/share/icons/hicolor/128x128/apps/$app.png usr/share/icons/hicolor/256x256/apps/$app.png \

@@ -31,7 +31,7 @@ struct Probe {
                 preparedOffTheUiThread = std::this_thread::get_id() != ui;
                 ++prepared;
             },
-            [this, ui]() -> std::unique_ptr<Media> {
+            [this, ui]() -> std::unique_ptr<Devices> {
                 ++made;
                 madeOnTheUiThread = std::this_thread::get_id() == ui;
                 auto media = std::make_unique<test::RecordingMedia>();
@@ -92,10 +92,9 @@ TEST(DeferredMedia, AnEarlyRequestWaitsForTheRealMediaAndKeepsItsOrder) {
     media.wave(QStringLiteral("/g\\se\\door.wav "), 1);
     media.movieCommand(QStringLiteral("Close"));
     media.movieSet(QStringLiteral("FileName"), QStringLiteral("/g\\avi\\op.avi"));
-    media.beep();
     EXPECT_EQ(probe.real->requests,
               (QStringList{"mci Close MIDI1", "mci Status MIDI1 mode", "wave /g\\se\\door.wav  1", "movie Close",
-                           "movie FileName=/g\\avi\\op.avi", "beep"}));
+                           "movie FileName=/g\\avi\\op.avi"}));
     EXPECT_TRUE(probe.real->musicEnded);
     EXPECT_EQ(probe.made, 1);
     // Started by the request, the background's own "ready" later changes nothing.
@@ -103,13 +102,19 @@ TEST(DeferredMedia, AnEarlyRequestWaitsForTheRealMediaAndKeepsItsOrder) {
     EXPECT_EQ(probe.made, 1);
 }
 
-TEST(DeferredMedia, WithoutTheLayerItIsSilentAndNoMovieIsOpen) {
-    DeferredMedia media({[] {}, [] { return std::unique_ptr<Media>(); }});
+TEST(DeferredMedia, WithoutTheLayerItIsSilentAndNoMovieIsOpenAndItSaysWhyOnce) {
+    DeferredMedia media({[] {}, [] { return std::unique_ptr<Devices>(); }, [] { return QStringLiteral("gone"); }});
+    QStringList told;
+    media.setUnavailableHandler([&](const QString& why) { told << why; });
+    EXPECT_FALSE(media.alert());  // not up: nothing waits for it
+    EXPECT_TRUE(told.isEmpty());
     media.setMusicEndedHandler([] {});
     EXPECT_EQ(media.mciSend(QStringLiteral("Status MIDI1 mode")), QString());
     media.wave(QStringLiteral("x.wav"), 9);
     media.movieCommand(QStringLiteral("Open"));
     EXPECT_EQ(media.movieMode(), 524);
+    EXPECT_FALSE(media.alert());
+    EXPECT_EQ(told, QStringList{QStringLiteral("gone")});
 }
 
 TEST(DeferredMedia, LeavingBeforeTheFirstPaintLoadsNothing) {

@@ -1,6 +1,7 @@
 // Movies from the story: what the form asks of the movie control for ".g", ".l", ".k"
 // and the picture commands, the looping watch, and a real movie in the picture area.
 #include "platform/real_media.h"
+#include "platform/tracing_media.h"
 #include "platform/video/movie_control.h"
 #include "platform/video/movie_decoder.h"
 #include "support/form_fixture.h"
@@ -74,10 +75,13 @@ protected:
     std::unique_ptr<GameFolder> folder;
     std::chrono::steady_clock::time_point now{};
     std::unique_ptr<RealMedia> media;
+    RecordingMedia shell;
+    std::unique_ptr<TracingMedia> joined;  // the real devices and a recorded shell, as one
     std::unique_ptr<MainForm> form;
 
     void start() {
         form.reset();
+        joined.reset();
         media.reset();
         folder = std::make_unique<GameFolder>(game.path());
         RealMediaOptions options;
@@ -85,7 +89,8 @@ protected:
         options.useDevice = false;
         options.clock = [this] { return now; };
         media = std::make_unique<RealMedia>(*folder, options);
-        form = std::make_unique<MainForm>(*folder, *media);
+        joined = std::make_unique<TracingMedia>(*media, shell);
+        form = std::make_unique<MainForm>(*folder, *joined);
         form->Timer1.stop();
         form->Timer2.stop();
         for (int i = 0; i < 3; ++i) form->Timer2_Timer();

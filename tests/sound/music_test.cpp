@@ -61,10 +61,10 @@ TEST_F(Music, StopsAndTheTitleTheme) {
     EXPECT_EQ(form->MciSend(QStringLiteral("Stop MIDI1")), QString());
 }
 
-// Passes every request to the real sound layer and keeps the MCI strings.
+// Passes every device request to the real sound layer and keeps the MCI strings.
 class Spy : public Media {
 public:
-    explicit Spy(Media& inner) : inner_(inner) {}
+    explicit Spy(Devices& inner) : inner_(inner) {}
     QStringList mci;
     QString mciSend(const QString& c) override {
         mci << c;
@@ -75,12 +75,12 @@ public:
     void movieSet(const QString& p, const QString& v) override { inner_.movieSet(p, v); }
     int movieMode() override { return inner_.movieMode(); }
     void setMusicEndedHandler(std::function<void()> h) override { inner_.setMusicEndedHandler(std::move(h)); }
-    void messageBox(const QString& t, const QString& x) override { inner_.messageBox(t, x); }
-    void beep() override { inner_.beep(); }
-    void endProgram() override { inner_.endProgram(); }
+    void messageBox(const QString&, const QString&) override {}
+    void beep() override {}
+    void endProgram() override {}
 
 private:
-    Media& inner_;
+    Devices& inner_;
 };
 
 // Brings a window on the real sound layer to its title screen, the theme loaded.

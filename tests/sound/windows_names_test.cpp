@@ -14,7 +14,7 @@ namespace {
 // media layer.
 class Relay : public RecordingMedia {
 public:
-    explicit Relay(Media& inner) : inner_(inner) {}
+    explicit Relay(Devices& inner) : inner_(inner) {}
     QString mciSend(const QString& c) override {
         RecordingMedia::mciSend(c);
         return inner_.mciSend(c);
@@ -36,7 +36,7 @@ public:
     void setMusicEndedHandler(std::function<void()> h) override { inner_.setMusicEndedHandler(std::move(h)); }
 
 private:
-    Media& inner_;
+    Devices& inner_;
 };
 
 TEST(WindowsNames, TrailingBlanksAndPeriodsStillPlayWithTheRequestsAsWritten) {

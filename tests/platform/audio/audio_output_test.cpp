@@ -144,7 +144,7 @@ TEST_F(DeviceTest, IsPausedWhileNothingPlaysAndRunsWhileAnySourceHasSound) {
     EXPECT_LT(wave, 1000);
 
     // the alert chime (0.15 s)
-    media.beep();
+    media.alert();
     const double beep = runsFor(media, 2000);
     EXPECT_GE(beep, 100);
     EXPECT_LT(beep, 1000);

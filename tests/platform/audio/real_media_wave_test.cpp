@@ -113,7 +113,7 @@ TEST_F(RealMediaWaveTest, AFileThatCannotBePlayedGivesTheAlertOnceUnlessToldNotT
 TEST_F(RealMediaWaveTest, TheBeepSoundsBesideTheWaveWithoutStoppingIt) {
     wave("\\se\\door.wav", kLoop);
     const auto alone = pull(4410);
-    media->beep();
+    media->alert();
     const auto withBeep = pull(4410);
     const auto after = pull(4410 * 3);
 

@@ -1,0 +1,19 @@
+#include "app/desktop_shell.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace tess {
+
+void DesktopShell::messageBox(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void DesktopShell::beep() {
+    if (!devices_.alert()) QApplication::beep();
+}
+
+void DesktopShell::endProgram() { QCoreApplication::exit(0); }
+
+}  // namespace tess

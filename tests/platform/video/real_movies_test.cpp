@@ -1,0 +1,109 @@
+// Real movies that nobody here encoded: the MS Video 1 and Cinepak pictures of a 1990s
+// Windows game (Debian's planetblupi-common keeps them in .mkv), with their picture
+// streams copied unchanged into AVI beside PCM sound. They play at their own size, in
+// time with their sound, with mono sound at its full level on both sides.
+#include "app/widgets.h"
+#include "platform/audio/audio_format.h"
+#include "platform/audio/mixer.h"
+#include "platform/game_folder.h"
+#include "platform/video/movie_control.h"
+#include "platform/video/movie_decoder.h"
+#include "support/game_dir.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tess::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::filesystem::path kMovies = "/usr/share/planetblupi/movie";
+
+// ffmpeg's answer, or nothing when it fails.
+std::optional<QByteArray> ffmpeg(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return std::nullopt;
+    return p.readAllStandardOutput();
+}
+
+TEST(RealMovies, PlayAtTheirOwnSizeInTimeWithTheirSoundAtItsFullLevel) {
+    if (!std::filesystem::exists(kMovies)) GTEST_SKIP() << "planetblupi-common is not installed";
+    GameDir game;
+    GameFolder folder(game.path());
+    audio::Mixer mixer;
+    std::chrono::steady_clock::time_point now{};
+    PictureBox display(nullptr);
+    display.resize(645, 483);
+    video::MovieControl control(
+        mixer, [&](const QString& p) { return folder.findFull(p); }, [&] { return now; });
+    control.addDisplayWindow(QStringLiteral("Picture1"), &display);
+
+    for (const char* name : {"play101", "history2", "win129"}) {
+        SCOPED_TRACE(name);
+        const QString source = QString::fromStdString((kMovies / (std::string(name) + ".mkv")).string());
+        const QString avi = game.qpath() + QStringLiteral("/%1.avi").arg(QLatin1String(name));
+        ASSERT_TRUE(ffmpeg({QStringLiteral("-i"), source, QStringLiteral("-c:v"), QStringLiteral("copy"),
+                            QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-y"), avi}));
+        // The loudest sample of the file's own sound, in its own channels.
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                                QStringLiteral("a:0"), QStringLiteral("-show_entries"),
+                                                QStringLiteral("stream=channels"), QStringLiteral("-of"),
+                                                QStringLiteral("csv=p=0"), avi});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        const int channels = probe.readAllStandardOutput().trimmed().toInt();
+        ASSERT_TRUE(channels == 1 || channels == 2);
+        const auto pcm = ffmpeg({QStringLiteral("-i"), avi, QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+        ASSERT_TRUE(pcm && pcm->size() > 1000);
+        double filePeak = 0;
+        const auto* samples = reinterpret_cast<const int16_t*>(pcm->constData());
+        for (qsizetype i = 0; i < pcm->size() / 2; ++i) filePeak = std::max(filePeak, std::abs(samples[i]) / 32768.0);
+        const double seconds = double(pcm->size() / 2 / channels) / 22050;
+
+        control.command(QStringLiteral("Close"));
+        control.set(QStringLiteral("DeviceType"), QStringLiteral("AVIVideo"));
+        control.set(QStringLiteral("FileName"), folder.prefix() + QStringLiteral("\\%1.avi").arg(QLatin1String(name)));
+        control.set(QStringLiteral("hWndDisplay"), QStringLiteral("Picture1"));
+        control.command(QStringLiteral("Open"));
+        control.command(QStringLiteral("Prev"));
+        control.command(QStringLiteral("Play"));
+        ASSERT_EQ(control.mode(), video::kModePlaying);
+
+        double left = 0, right = 0, worstApart = 0;
+        std::vector<float> buffer(441 * audio::kChannels);
+        int steps = 0;
+        for (; control.mode() == video::kModePlaying && steps < int((seconds + 2) * 100); ++steps) {
+            if (video::MovieDecoder* d = control.decoder()) d->waitUntilIdle();
+            now += 10ms;
+            std::fill(buffer.begin(), buffer.end(), 0.0f);
+            mixer.mix(buffer.data(), 441);
+            for (std::size_t i = 0; i < buffer.size(); i += 2) {
+                left = std::max(left, double(std::abs(buffer[i])));
+                right = std::max(right, double(std::abs(buffer[i + 1])));
+            }
+            const auto before = control.shownFrameTime();
+            control.present();
+            // Each picture comes when the sound reaches it (one the file leaves out, an
+            // empty chunk, keeps the one before on screen longer).
+            if (control.shownFrameTime() != before && control.mode() == video::kModePlaying)
+                worstApart = std::max(worstApart, std::abs(control.position() - *control.shownFrameTime()));
+        }
+        EXPECT_EQ(display.movieFrame().size(), QSize(320, 240));
+        EXPECT_LT(worstApart, 0.07);
+        EXPECT_NEAR(steps / 100.0, seconds, 0.15);  // ended with its sound
+        EXPECT_EQ(control.mode(), video::kModeStopped);
+        // Resampling to 44.1 kHz may overshoot the file's peak a little; never 3 dB under it.
+        const double loudest = std::max(left, right);
+        EXPECT_GT(loudest, filePeak * 0.95);
+        EXPECT_LT(loudest, filePeak * 1.1);
+        if (channels == 1) EXPECT_NEAR(left, right, 1e-6);  // the same on both sides
+    }
+    control.command(QStringLiteral("Close"));
+}
+
+}  // namespace
+}  // namespace tess::test
