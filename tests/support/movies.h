@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace tess::test {
 
@@ -18,6 +20,18 @@ inline QColor frameColor(int i) {
                                     QColor(230, 220, 40), QColor(30, 210, 220), QColor(210, 40, 200)};
     return colors[i % 6];
 }
+
+// The loudest sample on each side of interleaved stereo blocks, kept over many.
+struct Peaks {
+    double left = 0, right = 0;
+    void add(const std::vector<float>& stereo) {
+        for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+            left = std::max(left, double(std::abs(stereo[i])));
+            right = std::max(right, double(std::abs(stereo[i + 1])));
+        }
+    }
+    double loudest() const { return std::max(left, right); }
+};
 
 struct MovieSpec {
     std::string video = "msvideo1";

@@ -33,7 +33,7 @@ protected:
     std::chrono::steady_clock::time_point now{};
     PictureBox window{nullptr};  // the picture area: a 2-pixel frame around 641 x 479
     std::unique_ptr<video::MovieControl> control;
-    double loudest = 0;  // of the sound mixed by the last run()
+    double loudest = 0, left = 0, right = 0;  // of the sound mixed by the last run()
 
     void SetUp() override {
         window.resize(645, 483);
@@ -59,15 +59,19 @@ protected:
     // Moves time on in 10 ms steps as the device and the timer would: the decoder keeps
     // up, the device takes its sound, the control shows what is due.
     void run(double seconds) {
-        loudest = 0;
+        Peaks peaks;
         std::vector<float> buffer(441 * audio::kChannels);
         for (int step = 0; step < int(std::lround(seconds * 100)); ++step) {
             if (video::MovieDecoder* d = control->decoder()) d->waitUntilIdle();
             now += 10ms;
+            std::fill(buffer.begin(), buffer.end(), 0.0f);
             mixer.mix(buffer.data(), 441);
-            for (float s : buffer) loudest = std::max(loudest, double(std::abs(s)));
+            peaks.add(buffer);
             control->present();
         }
+        left = peaks.left;
+        right = peaks.right;
+        loudest = peaks.loudest();
     }
 
     // The middle of the movie's picture as the picture area shows it; nothing while the
@@ -299,19 +303,7 @@ void patch(std::string& bytes, const std::string& marker, std::size_t skip, cons
 TEST_F(MovieControlTest, MonoSoundPlaysAtItsFullLevelOnBothSides) {
     movie("mono.avi", {.sound = "pcm_s16le", .frames = 6});
     load(QStringLiteral("mono.avi"));
-    std::vector<float> buffer(441 * audio::kChannels);
-    double left = 0, right = 0;
-    for (int step = 0; step < 40; ++step) {
-        control->decoder()->waitUntilIdle();
-        now += 10ms;
-        std::fill(buffer.begin(), buffer.end(), 0.0f);
-        mixer.mix(buffer.data(), 441);
-        for (std::size_t i = 0; i < buffer.size(); i += 2) {
-            left = std::max(left, double(std::abs(buffer[i])));
-            right = std::max(right, double(std::abs(buffer[i + 1])));
-        }
-        control->present();
-    }
+    run(0.4);
     const double written = 12000.0 / 32768;  // the tone's peak in the file
     EXPECT_NEAR(left, written, 0.01);
     EXPECT_NEAR(right, written, 0.01);

@@ -9,6 +9,7 @@
 #include "platform/video/movie_control.h"
 #include "platform/video/movie_decoder.h"
 #include "support/game_dir.h"
+#include "support/movies.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -73,7 +74,8 @@ TEST(RealMovies, PlayAtTheirOwnSizeInTimeWithTheirSoundAtItsFullLevel) {
         control.command(QStringLiteral("Play"));
         ASSERT_EQ(control.mode(), video::kModePlaying);
 
-        double left = 0, right = 0, worstApart = 0;
+        Peaks peaks;
+        double worstApart = 0;
         std::vector<float> buffer(441 * audio::kChannels);
         int steps = 0;
         for (; control.mode() == video::kModePlaying && steps < int((seconds + 2) * 100); ++steps) {
@@ -81,10 +83,7 @@ TEST(RealMovies, PlayAtTheirOwnSizeInTimeWithTheirSoundAtItsFullLevel) {
             now += 10ms;
             std::fill(buffer.begin(), buffer.end(), 0.0f);
             mixer.mix(buffer.data(), 441);
-            for (std::size_t i = 0; i < buffer.size(); i += 2) {
-                left = std::max(left, double(std::abs(buffer[i])));
-                right = std::max(right, double(std::abs(buffer[i + 1])));
-            }
+            peaks.add(buffer);
             const auto before = control.shownFrameTime();
             control.present();
             // Each picture comes when the sound reaches it (one the file leaves out, an
@@ -97,10 +96,9 @@ TEST(RealMovies, PlayAtTheirOwnSizeInTimeWithTheirSoundAtItsFullLevel) {
         EXPECT_NEAR(steps / 100.0, seconds, 0.15);  // ended with its sound
         EXPECT_EQ(control.mode(), video::kModeStopped);
         // Resampling to 44.1 kHz may overshoot the file's peak a little; never 3 dB under it.
-        const double loudest = std::max(left, right);
-        EXPECT_GT(loudest, filePeak * 0.95);
-        EXPECT_LT(loudest, filePeak * 1.1);
-        if (channels == 1) EXPECT_NEAR(left, right, 1e-6);  // the same on both sides
+        EXPECT_GT(peaks.loudest(), filePeak * 0.95);
+        EXPECT_LT(peaks.loudest(), filePeak * 1.1);
+        if (channels == 1) EXPECT_NEAR(peaks.left, peaks.right, 1e-6);  // the same on both sides
     }
     control.command(QStringLiteral("Close"));
 }
