@@ -75,8 +75,9 @@ QImage questionMarks() {
 }
 
 QImage buttonIcon(Glyph glyph, QSize size) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::black);
+    // Round, with the window's background showing at its corners.
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(1.5, 1.5, size.width() - 3, size.height() - 3);

@@ -184,6 +184,9 @@ signals:
     // replayed from its start.
     void pageShown(const QString& text);
     void storyStarted();
+    // The choice command has shown its two captions; one of them has been taken.
+    void choiceOffered();
+    void choiceTaken();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

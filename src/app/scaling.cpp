@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace tess {
 
@@ -110,12 +111,12 @@ private:
 WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool fullScreen,
                              std::function<QRect()> available)
     : form_(form), available_(std::move(available)) {
+    // What the command line gives is for this run only: only what the player changes
+    // while playing is remembered.
     const auto preferences = openPreferences();
     const int remembered = preferences->value(QLatin1String(kScaleKey), 1).toInt();
     scale_ = std::clamp(scale.value_or(remembered), kSmallestScale, kLargestScale);
     fullScreen_ = fullScreen || preferences->value(QLatin1String(kFullScreenKey), false).toBool();
-    if (scale && *scale != remembered) remember();
-    if (fullScreen && !preferences->value(QLatin1String(kFullScreenKey), false).toBool()) remember();
 
     auto bind = [this](QList<QKeySequence> keys, void (WindowScaling::*action)()) {
         auto* shortcut = new QShortcut(&form_);
@@ -130,8 +131,17 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
     bind({QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)},
          &WindowScaling::toggleFullScreen);
 
-    // A remembered scale may not fit this screen: the window stays what fits.
-    scale_ = std::min(scale_, largestWindowScale(availableArea().size(), form_.menuBar()->sizeHint().height()));
+    // A remembered scale may not fit this screen: the window stays what fits (and the
+    // remembered scale stays what it was, for a larger screen). One asked for on the
+    // command line is answered there.
+    const QSize screen = availableArea().size();
+    const int fits = largestWindowScale(screen, form_.menuBar()->sizeHint().height());
+    if (scale && *scale > fits) {
+        std::fprintf(stderr, "tessaroon: --scale %d does not fit this screen (%d x %d); using --scale %d\n", *scale,
+                     screen.width(), screen.height(), fits);
+        std::fflush(stderr);
+    }
+    scale_ = std::min(scale_, fits);
     present();
 }
 
@@ -155,13 +165,13 @@ void WindowScaling::setScale(int scale) {
     scale = std::clamp(scale, kSmallestScale, kLargestScale);
     if (scale == scale_ || (scale > scale_ && scale > fits)) return;  // never larger than the screen holds
     scale_ = scale;
-    remember();
+    remember(kScaleKey, scale_);
     present();
 }
 
 void WindowScaling::toggleFullScreen() {
     fullScreen_ = !fullScreen_;
-    remember();
+    remember(kFullScreenKey, fullScreen_);
     if (fullScreen_) {
         present();
         form_.showFullScreen();
@@ -171,10 +181,9 @@ void WindowScaling::toggleFullScreen() {
     }
 }
 
-void WindowScaling::remember() {
+void WindowScaling::remember(const char* key, const QVariant& value) {
     const auto preferences = openPreferences();
-    preferences->setValue(QLatin1String(kScaleKey), scale_);
-    preferences->setValue(QLatin1String(kFullScreenKey), fullScreen_);
+    preferences->setValue(QLatin1String(key), value);
     preferences->sync();
 }
 

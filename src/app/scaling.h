@@ -9,8 +9,8 @@
 // in a window the client area sits in the window exactly as it always has.
 //
 // The player changes it with Ctrl+Plus / Ctrl+Minus and F11 or Alt+Enter (keys bound to
-// the window, no menu items); the last scale and full-screen state are remembered among
-// the user's preferences.
+// the window, no menu items); the last scale and full-screen state chosen so are
+// remembered among the user's preferences (what the command line asks is for one run).
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
@@ -19,6 +19,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -88,7 +89,8 @@ private:
     void place();
     void fitWindow();
     QRect availableArea() const;
-    void remember();
+    // Remembers one choice the player made while playing.
+    static void remember(const char* key, const QVariant& value);
 
     MainForm& form_;
     std::function<QRect()> available_;

@@ -34,10 +34,18 @@ private:
     std::function<void(QPainter&, QRect)> draw_;
 };
 
-// A dotted frame around the widget the keys will press.
+// A frame around the widget the keys will press, dark, light and dark lines side by side:
+// the frame stands out on any background,
+// the light grey of the window's, a white picture or a black one.
 void drawFocusFrame(QPainter& p, QRect area) {
-    p.setPen(QPen(QColor(255, 255, 255), 2, Qt::DotLine));
-    p.drawRect(area.adjusted(1, 1, -1, -1));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 0, 0), 1));
+    p.drawRect(area.adjusted(0, 0, -1, -1));
+    p.setPen(QPen(QColor(255, 255, 255), 1));
+    p.drawRect(area.adjusted(1, 1, -2, -2));
+    p.setPen(QPen(QColor(0, 0, 0), 1));
+    p.drawRect(area.adjusted(2, 2, -3, -3));
 }
 
 // The small sign that auto-advance is on: two "play" triangles.
@@ -72,6 +80,8 @@ Comforts::Comforts(MainForm& form, AutoTiming timing) : form_(form), timing_(tim
     autoTimer.setTimerType(Qt::PreciseTimer);
     autoTimer.setSingleShot(true);
     connect(&autoTimer, &QTimer::timeout, this, &Comforts::autoTick);
+    wheelRest.setSingleShot(true);
+    wheelRest.setInterval(kWheelRestMs);
 
     focusMark_ = new Mark(form_.Client, drawFocusFrame);
     // in the bottom right corner of the text window
@@ -87,7 +97,10 @@ Comforts::Comforts(MainForm& form, AutoTiming timing) : form_(form), timing_(tim
     connect(&form_, &MainForm::storyStarted, this, [this] {
         backlog_.clear();
         closeBacklog();
+        choiceOffered_ = false;
     });
+    connect(&form_, &MainForm::choiceOffered, this, [this] { choiceOffered_ = true; });
+    connect(&form_, &MainForm::choiceTaken, this, [this] { choiceOffered_ = false; });
     qApp->installEventFilter(this);
 }
 
@@ -99,10 +112,12 @@ bool Comforts::reachable(const QWidget* widget) const {
     return !form_.Ended && widget && widget->isVisibleTo(&form_) && widget->isEnabled();
 }
 
-// A choice is on offer while its button is: the captions themselves stay clickable, with
-// their placeholder or empty text, on other screens too.
+// A choice is on offer from the choice command until one of its captions is taken or a
+// new story begins, and while its button is shown: the captions themselves stay
+// clickable, with their placeholder or empty text, on other screens too, and a new game
+// from the menu leaves an old choice's buttons where they were.
 bool Comforts::captionShown(int index) const {
-    return reachable(form_.imgSel[index]) && reachable(form_.lblSel[index]);
+    return choiceOffered_ && reachable(form_.imgSel[index]) && reachable(form_.lblSel[index]);
 }
 
 bool Comforts::choicesShown() const { return captionShown(0) || captionShown(1); }
@@ -282,14 +297,23 @@ bool Comforts::handleKey(QKeyEvent* event) {
     }
 }
 
+// A page per whole notch (120 units): a touchpad sends a notch in many small steps, and
+// a fast spin many notches at once. Nothing in the game's window scrolls, so every wheel
+// event ends here (passed on, it would come back from the parent and count twice).
 bool Comforts::handleWheel(QWheelEvent* event) {
     const int turn = event->angleDelta().y();
-    if (turn < 0) return advance();  // toward the reader
-    if (turn > 0 && !backlog_.pages().empty() && inStory()) {
+    // The rest of a spin that closed the backlog must not read on into unseen pages.
+    if (wheelRest.isActive() || turn == 0) return true;
+    if ((turn < 0) != (wheelTurn_ < 0)) wheelTurn_ = 0;
+    wheelTurn_ += turn;
+    const int notches = wheelTurn_ / kWheelNotch;
+    wheelTurn_ -= notches * kWheelNotch;
+    if (notches < 0) {  // toward the reader
+        for (int i = 0; i < -notches; ++i) advance();
+    } else if (notches > 0 && !backlog_.pages().empty() && inStory()) {
         openBacklog();
-        return true;
     }
-    return false;
+    return true;
 }
 
 // ---- skip ----
@@ -370,6 +394,8 @@ void Comforts::closeBacklog() {
     if (backlogView_->isHidden()) return;
     backlogView_->hide();
     form_.setFocus();
+    wheelTurn_ = 0;
+    wheelRest.start();
 }
 
 }  // namespace tess

@@ -38,6 +38,9 @@ public:
     static constexpr int kSkipOnsetMs = 300;
     static constexpr int kRecheckMs = 100;
     static constexpr int kMaxVoiceWaitMs = 60'000;
+    static constexpr int kWheelNotch = 120;
+    // How long the wheel is left alone after the backlog closes.
+    static constexpr int kWheelRestMs = 400;
 
     explicit Comforts(MainForm& form, AutoTiming timing = readAutoTiming());
     ~Comforts() override;
@@ -47,6 +50,7 @@ public:
     void autoTick();
     QTimer skipTimer;
     QTimer autoTimer;
+    QTimer wheelRest;  // running: the wheel is resting (tests stop it to move time on)
 
     bool skipping() const { return skipTimer.isActive(); }
     bool autoOn() const { return autoOn_; }
@@ -90,6 +94,8 @@ private:
     QPointer<QWidget> focusTarget_;
     QWidget* autoMark_ = nullptr;
     bool autoOn_ = false;
+    bool choiceOffered_ = false;
+    int wheelTurn_ = 0;  // the part of a notch turned so far
     QElapsedTimer voiceWait_;
 };
 

@@ -26,10 +26,12 @@ void MainForm::ShowChoices() {
         }
         nextLine();  // the block's fifth line is never shown
     });
+    emit choiceOffered();
 }
 
 void MainForm::imgSel_Click(int Index) {
     if (Loading) return;
+    emit choiceTaken();
     for (int i : {0, 1}) lblSel[i]->setText(QString());
     txtTell->setVisible(true);
     imgAhead->setShown(true);

@@ -379,8 +379,13 @@ TEST_F(Scaled, TheLastScaleAndFullScreenAreRememberedInTheUsersConfigurationOnly
     };
     const QStringList before = gameFiles();
 
-    run(3);  // from the command line
-    EXPECT_EQ(QSettings(configFile(), QSettings::NativeFormat).value("window/scale").toInt(), 3);
+    run(3, true);  // from the command line: for this run only
+    EXPECT_FALSE(QFileInfo::exists(configFile()));
+    run(std::nullopt);
+    EXPECT_EQ(scaling->scale(), 1);
+    EXPECT_FALSE(scaling->fullScreen());
+    scaling->zoomIn();
+    scaling->zoomIn();  // while playing: remembered
     run(std::nullopt);
     EXPECT_EQ(scaling->scale(), 3);
     EXPECT_EQ(form->size(), QSize(3 * 662, 3 * 601 + menu()));
@@ -396,14 +401,20 @@ TEST_F(Scaled, TheLastScaleAndFullScreenAreRememberedInTheUsersConfigurationOnly
     scaling->toggleFullScreen();
     EXPECT_EQ(form->size(), QSize(2 * 662, 2 * 601 + menu()));
 
-    // A remembered scale larger than this screen holds stays what fits.
-    run(3);
+    // A remembered scale larger than this screen holds stays what fits, and stays
+    // remembered through a change of the full screen on the small screen.
+    scaling->zoomIn();
+    run(std::nullopt);
+    ASSERT_EQ(scaling->scale(), 3);
     scaling.reset();
     start();
     scaling = std::make_unique<WindowScaling>(*form, std::nullopt, false, [] { return QRect(0, 0, 1400, 1300); });
     EXPECT_EQ(scaling->scale(), 2);
     scaling->zoomIn();
     EXPECT_EQ(scaling->scale(), 2);
+    scaling->toggleFullScreen();
+    scaling->toggleFullScreen();
+    EXPECT_EQ(QSettings(configFile(), QSettings::NativeFormat).value("window/scale").toInt(), 3);
 
     EXPECT_EQ(gameFiles(), before) << "the game folder was written to";
 }
@@ -427,7 +438,9 @@ TEST(ScaledPlayer, KeepsTheScaleInTheXdgConfigurationFolder) {
         process.setProcessEnvironment(env);
         process.start(player, arguments << game.qpath());
         EXPECT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 0) << said.toStdString();
+        return said;
     };
     const auto files = [](const QString& dir) {
         QStringList all;
@@ -438,19 +451,19 @@ TEST(ScaledPlayer, KeepsTheScaleInTheXdgConfigurationFolder) {
     };
     const QStringList gameBefore = files(game.qpath());
 
-    runPlayer({});
+    EXPECT_EQ(runPlayer({}), QString());
     EXPECT_EQ(files(config.path()), QStringList());
-    runPlayer({QStringLiteral("--scale"), QStringLiteral("2")});
-    EXPECT_EQ(files(config.path()), QStringList{config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf"))});
-    EXPECT_EQ(QSettings(config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf")), QSettings::NativeFormat)
-                  .value(QStringLiteral("window/scale")),
-              2);
+    // The command line's choices are for one run: nothing is written.
+    runPlayer({QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("--fullscreen")});
+    // A scale the screen cannot hold (the offscreen screen is 800 x 600) is said.
+    EXPECT_TRUE(runPlayer({QStringLiteral("--scale"), QStringLiteral("3")}).contains(QStringLiteral("--scale 3 does not fit this screen")));
+    EXPECT_EQ(files(config.path()), QStringList());
     EXPECT_EQ(files(game.qpath()), gameBefore);
 
     // A preferences "file" that is a FIFO would hold the start forever: it is left alone,
     // read nor written, and the player starts with its defaults.
     const QString conf = config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf"));
-    QFile::remove(conf);
+    ASSERT_TRUE(QDir().mkpath(config.filePath(QStringLiteral("Tessaroon"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
     runPlayer({QStringLiteral("--scale"), QStringLiteral("2")});
     struct stat st {};

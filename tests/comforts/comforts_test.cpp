@@ -137,6 +137,13 @@ TEST_F(Comforts, TitleButtonsAreReachedInReadingOrderAndOnlyWhenShown) {
     EXPECT_EQ(std::set<QWidget*>(seen.begin(), seen.begin() + 7).size(), 7u);
     EXPECT_EQ(seen[0], seen[7]);
     EXPECT_EQ(seen[0], form->NewGameImage);
+    // The frame is a dark line beside a light one, so it shows on any background.
+    const QImage shown = form->Client->grab().toImage();
+    const QRect framed(comforts->focused()->mapTo(form->Client, QPoint(0, 0)), comforts->focused()->size());
+    const int y = framed.center().y();
+    EXPECT_LT(qGray(shown.pixel(framed.left() - 3, y)), 40);
+    EXPECT_GT(qGray(shown.pixel(framed.left() - 2, y)), 215);
+    EXPECT_LT(qGray(shown.pixel(framed.left() - 1, y)), 40);
     key(Qt::Key_Up);
     EXPECT_EQ(comforts->focused(), seen[1]);
 
@@ -299,6 +306,57 @@ TEST_F(Comforts, TheBacklogKeepsTheLastPagesAndANewStoryClearsIt) {
     ASSERT_EQ(many.pages().size(), std::size_t(Backlog::kPages));
     EXPECT_EQ(many.pages().front(), QStringLiteral("50"));
     EXPECT_EQ(many.pages().back(), QStringLiteral("249"));
+}
+
+// After a new game chosen from the menu at a choice, the old choice's buttons stay where
+// they were (the menu's handler leaves them), but no choice is offered any more: the keys
+// do not pick one, and Ctrl skips the new story's pages.
+TEST_F(Comforts, AChoiceLeftOverByANewGameIsNoChoice) {
+    startWithComforts();
+    key(Qt::Key_Space);
+    finishTransition();
+    key(Qt::Key_Space);
+    ASSERT_TRUE(choicesShown());
+    form->NewGame_Click();
+    ASSERT_TRUE(form->imgSel[0]->isVisible());  // as the menu's handler leaves it
+    const QString first = page();
+    key(Qt::Key_1);
+    key(Qt::Key_2);
+    EXPECT_EQ(page(), first);
+    QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(comforts->skipping());
+    comforts->skipTick();
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+    QTest::keyRelease(form.get(), Qt::Key_Control);
+}
+
+// The wheel turns a page per whole notch, however the notch comes: a touchpad's many
+// small steps make one page. The rest of a spin that closed the backlog reads nothing.
+TEST_F(Comforts, TheWheelTurnsAPagePerNotchAndRestsAfterTheBacklog) {
+    startWithComforts();
+    for (int i = 0; i < 7; ++i) wheel(-15);
+    EXPECT_EQ(page(), QStringLiteral("page one\r\n"));
+    wheel(-15);  // the eighth: one notch in all (a transition, and the page after it)
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+    finishTransition();
+    wheel(-15);
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));  // a part of the next notch
+    wheel(+15);  // turned back: the part is forgotten
+    wheel(-105);
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+
+    wheel(+120);
+    ASSERT_TRUE(comforts->backlogOpen());
+    auto* view = form->Client->findChild<BacklogView*>();
+    QWheelEvent past(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &past);
+    ASSERT_FALSE(comforts->backlogOpen());
+    for (int i = 0; i < 5; ++i) wheel(-120);  // the same spin goes on
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+    comforts->wheelRest.stop();  // a moment later
+    wheel(-120);
+    EXPECT_EQ(page(), QStringLiteral("before the choice\r\n"));
 }
 
 // Present but unused, the comforts change nothing: the same requests and the same screen.

@@ -1,6 +1,6 @@
 // Real movies that nobody here encoded: the MS Video 1 and Cinepak pictures of a 1990s
 // Windows game (Debian's planetblupi-common keeps them in .mkv), with their picture
-// streams copied unchanged into AVI beside PCM sound. They play at their own size, in
+// streams copied unchanged into AVI beside PCM sound (real_movies.sh, at build time). They play at their own size, in
 // time with their sound, with mono sound at its full level on both sides.
 #include "app/widgets.h"
 #include "platform/audio/audio_format.h"
@@ -8,10 +8,9 @@
 #include "platform/game_folder.h"
 #include "platform/video/movie_control.h"
 #include "platform/video/movie_decoder.h"
-#include "support/game_dir.h"
 #include "support/movies.h"
 
-#include <QProcess>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,20 +20,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::filesystem::path kMovies = "/usr/share/planetblupi/movie";
+// Made at build time by real_movies.sh.
+const std::filesystem::path kMovies = TESSAROON_REAL_MOVIES;
 
-// ffmpeg's answer, or nothing when it fails.
-std::optional<QByteArray> ffmpeg(const QStringList& arguments) {
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return std::nullopt;
-    return p.readAllStandardOutput();
+QByteArray contents(const std::filesystem::path& file) {
+    QFile f(QString::fromStdString(file.string()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(RealMovies, PlayAtTheirOwnSizeInTimeWithTheirSoundAtItsFullLevel) {
-    if (!std::filesystem::exists(kMovies)) GTEST_SKIP() << "planetblupi-common is not installed";
-    GameDir game;
-    GameFolder folder(game.path());
+    if (!std::filesystem::exists(kMovies / "play101.avi")) GTEST_SKIP() << "planetblupi-common is not installed";
+    GameFolder folder(kMovies);
     audio::Mixer mixer;
     std::chrono::steady_clock::time_point now{};
     PictureBox display(nullptr);
@@ -45,25 +41,15 @@ TEST(RealMovies, PlayAtTheirOwnSizeInTimeWithTheirSoundAtItsFullLevel) {
 
     for (const char* name : {"play101", "history2", "win129"}) {
         SCOPED_TRACE(name);
-        const QString source = QString::fromStdString((kMovies / (std::string(name) + ".mkv")).string());
-        const QString avi = game.qpath() + QStringLiteral("/%1.avi").arg(QLatin1String(name));
-        ASSERT_TRUE(ffmpeg({QStringLiteral("-i"), source, QStringLiteral("-c:v"), QStringLiteral("copy"),
-                            QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-y"), avi}));
-        // The loudest sample of the file's own sound, in its own channels.
-        QProcess probe;
-        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                                QStringLiteral("a:0"), QStringLiteral("-show_entries"),
-                                                QStringLiteral("stream=channels"), QStringLiteral("-of"),
-                                                QStringLiteral("csv=p=0"), avi});
-        ASSERT_TRUE(probe.waitForFinished(30000));
-        const int channels = probe.readAllStandardOutput().trimmed().toInt();
+        const int channels = contents(kMovies / (std::string(name) + ".channels")).trimmed().toInt();
         ASSERT_TRUE(channels == 1 || channels == 2);
-        const auto pcm = ffmpeg({QStringLiteral("-i"), avi, QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
-        ASSERT_TRUE(pcm && pcm->size() > 1000);
+        // The loudest sample of the file's own sound, in its own channels.
+        const QByteArray pcm = contents(kMovies / (std::string(name) + ".pcm"));
+        ASSERT_GT(pcm.size(), 1000);
         double filePeak = 0;
-        const auto* samples = reinterpret_cast<const int16_t*>(pcm->constData());
-        for (qsizetype i = 0; i < pcm->size() / 2; ++i) filePeak = std::max(filePeak, std::abs(samples[i]) / 32768.0);
-        const double seconds = double(pcm->size() / 2 / channels) / 22050;
+        const auto* samples = reinterpret_cast<const int16_t*>(pcm.constData());
+        for (qsizetype i = 0; i < pcm.size() / 2; ++i) filePeak = std::max(filePeak, std::abs(samples[i]) / 32768.0);
+        const double seconds = double(pcm.size() / 2 / channels) / 22050;
 
         control.command(QStringLiteral("Close"));
         control.set(QStringLiteral("DeviceType"), QStringLiteral("AVIVideo"));
