@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QMenuBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
@@ -187,6 +188,50 @@ bool Comforts::press(ImageButton* button) {
 
 bool Comforts::advance() { return press(form_.imgAhead); }
 
+// The menu bar, opened at its first menu that can be opened: the arrows, Enter and Escape
+// then work as in any program's menus.
+bool Comforts::openMenuBar() {
+    QMenuBar* bar = form_.menuBar();
+    if (!bar || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+    for (QAction* action : bar->actions()) {
+        if (action->isVisible() && action->isEnabled() && action->menu()) {
+            stopSkip();
+            hideFocus();
+            bar->setActiveAction(action);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- the gallery's grid ----
+
+bool Comforts::galleryGrid() const { return form_.CGMode && !form_.CGFullView && reachable(form_.SystemBack); }
+
+// Moves the gallery's own frame a cell on, through the handler the pointer's moves reach;
+// past the grid's side, to the next or previous page.
+bool Comforts::moveCell(int across, int down) {
+    constexpr int kColumns = 4, kRows = 4, kCellWidth = 160, kCellHeight = 120;
+    hideFocus();
+    int column = cellChosen_ ? std::clamp<int>(form_.HoverCol, 0, kColumns - 1) : 0;
+    int row = cellChosen_ ? std::clamp<int>(form_.HoverRow, 0, kRows - 1) : 0;
+    if (cellChosen_) {
+        column += across;
+        row = std::clamp(row + down, 0, kRows - 1);
+        const int page = form_.CGPageStart;
+        if (column < 0) {
+            press(form_.CGBack);
+            column = form_.CGPageStart != page ? kColumns - 1 : 0;
+        } else if (column >= kColumns) {
+            press(form_.CGGo);
+            column = form_.CGPageStart != page ? 0 : kColumns - 1;
+        }
+    }
+    cellChosen_ = true;
+    form_.Picture1_MouseMove(0, 0, kCellWidth * column + kCellWidth / 2, kCellHeight * row + kCellHeight / 2);
+    return true;
+}
+
 // ---- events ----
 
 bool Comforts::eventFilter(QObject* watched, QEvent* event) {
@@ -218,19 +263,38 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         return handleKey(static_cast<QKeyEvent*>(event));
-    case QEvent::KeyRelease:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) stopSkip();
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Control) stopSkip();
+        if (key->key() == Qt::Key_Alt && !key->isAutoRepeat() && altAlone_) {
+            altAlone_ = false;
+            return openMenuBar();
+        }
         return false;
+    }
     case QEvent::Wheel:
         return handleWheel(static_cast<QWheelEvent*>(event));
     default:  // the mouse is back: its pointer shows where it acts
-        if (!focusMark_->isHidden() && event->type() == QEvent::MouseButtonPress) hideFocus();
+        if (event->type() == QEvent::MouseButtonPress) {
+            altAlone_ = false;
+            cellChosen_ = false;
+            if (!focusMark_->isHidden()) hideFocus();
+        }
         return false;
     }
 }
 
 bool Comforts::handleKey(QKeyEvent* event) {
     if (form_.Ended) return false;
+    // Alt pressed and released alone opens the menu bar, as F10 does; Alt with another key
+    // (Alt+Enter) is that key's.
+    if (event->key() == Qt::Key_Alt) {
+        if (!event->isAutoRepeat()) altAlone_ = true;
+        return false;
+    }
+    altAlone_ = false;
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        return openMenuBar();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (event->key() == Qt::Key_Control) {
         if (!event->isAutoRepeat()) startSkip();
@@ -242,6 +306,25 @@ bool Comforts::handleKey(QKeyEvent* event) {
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool rooms = reachable(form_.SystemBack);
+    if (galleryGrid()) {
+        switch (event->key()) {
+        case Qt::Key_Left: return moveCell(-1, 0);
+        case Qt::Key_Right: return moveCell(+1, 0);
+        case Qt::Key_Up: return moveCell(0, -1);
+        case Qt::Key_Down: return moveCell(0, +1);
+        case Qt::Key_PageUp: return press(form_.CGBack);
+        case Qt::Key_PageDown: return press(form_.CGGo);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (focusMark_->isHidden() && cellChosen_) {
+                emit form_.Picture1->clicked();  // opens the framed cell, as a click on it
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_PageDown:

@@ -81,6 +81,9 @@ private:
     void hideFocus();
     bool activateFocus();
     bool advance();
+    bool openMenuBar();
+    bool galleryGrid() const;
+    bool moveCell(int across, int down);
     bool press(ImageButton* button);
     void startSkip();
     void stopSkip();
@@ -96,6 +99,8 @@ private:
     bool autoOn_ = false;
     bool choiceOffered_ = false;
     int wheelTurn_ = 0;  // the part of a notch turned so far
+    bool altAlone_ = false;    // Alt is down, and no other key came with it
+    bool cellChosen_ = false;  // the gallery's frame was moved by the keys
     QElapsedTimer voiceWait_;
 };
 

@@ -4,6 +4,7 @@
 #include "support/form_fixture.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <set>
@@ -175,13 +176,80 @@ TEST_F(Comforts, RoomsPageWithTheArrowsAndEscapeGoesBack) {
     form->CGImage_Click();
     ASSERT_TRUE(form->CGMode);
     const int first = form->CGPageStart;
+    // The arrows move the gallery's own frame over the grid (the first press puts it on
+    // the first cell), past its sides to the next or previous page; the page keys page.
+    const auto cell = [&] { return std::make_tuple(int(form->CGPageStart), int(form->HoverCol), int(form->HoverRow)); };
+    const auto frameAt = [&](int column, int row) { return QPoint(2 + 160 * column, 2 + 120 * row); };
     key(Qt::Key_Right);
-    EXPECT_EQ(form->CGPageStart, first + 16);
+    EXPECT_EQ(cell(), std::make_tuple(first, 0, 0));
+    EXPECT_EQ(form->Shape1->pos(), frameAt(0, 0));
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Right);
+    EXPECT_EQ(cell(), std::make_tuple(first, 3, 0));
+    key(Qt::Key_Right);
+    EXPECT_EQ(cell(), std::make_tuple(first + 16, 0, 0));
     key(Qt::Key_Left);
+    EXPECT_EQ(cell(), std::make_tuple(first, 3, 0));
+    key(Qt::Key_Left);
+    for (int i = 0; i < 6; ++i) key(Qt::Key_Down);
+    EXPECT_EQ(cell(), std::make_tuple(first, 2, 3));
+    EXPECT_EQ(form->Shape1->pos(), frameAt(2, 3));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);  // the first page has none before it
+    EXPECT_EQ(cell(), std::make_tuple(first, 0, 3));
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(form->CGPageStart, first + 16);
+    key(Qt::Key_PageUp);
     EXPECT_EQ(form->CGPageStart, first);
+    // Enter opens the framed picture, as a click on it; Escape goes back, twice to the title.
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form->CGFullView);
+    EXPECT_EQ(form->CGSelected, first + 12);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(form->CGFullView);
+    EXPECT_TRUE(form->CGMode);
+    // Tab still reaches the buttons below the grid.
+    key(Qt::Key_Tab);
+    ASSERT_NE(comforts->focused(), nullptr);
+    EXPECT_TRUE(comforts->focused() == form->CGBack || comforts->focused() == form->CGGo ||
+                comforts->focused() == form->SystemBack);
     key(Qt::Key_Backspace);
     EXPECT_TRUE(form->TitleMode);
     EXPECT_FALSE(form->CGMode);
+
+    // The list rooms page with Left and Right.
+    form->MusicImage_Click();
+    ASSERT_TRUE(form->MusicMode);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(form->TitleMode);
+}
+
+// F10, or Alt pressed and released alone, opens the menu bar at its first menu: saving,
+// loading, the settings and quitting need no mouse. Alt with another key is that key's.
+TEST_F(Comforts, F10AndALoneAltOpenTheMenuBar) {
+    startWithComforts();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"F10", [this] { key(Qt::Key_F10); }},
+        {"Alt", [this] {
+             QTest::keyPress(form.get(), Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyRelease(form.get(), Qt::Key_Alt);
+         }},
+    };
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        open();
+        ASSERT_NE(form->menuBar()->activeAction(), nullptr);
+        EXPECT_EQ(form->menuBar()->activeAction()->text(), QStringLiteral("システム"));
+        form->menuBar()->setActiveAction(nullptr);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+    QTest::keyPress(form.get(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(form.get(), Qt::Key_Return, Qt::AltModifier);
+    QTest::keyRelease(form.get(), Qt::Key_Return, Qt::AltModifier);
+    QTest::keyRelease(form.get(), Qt::Key_Alt);
+    EXPECT_EQ(form->menuBar()->activeAction(), nullptr);
 }
 
 TEST_F(Comforts, CtrlSkipsPagesUntilTheChoiceWithTheRequestsOfClicks) {
