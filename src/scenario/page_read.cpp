@@ -79,6 +79,21 @@ void MainForm::readPages(bool appendOnly) {
 }
 
 void MainForm::NewGame_Click() {
+    // From an extras room the story's screen is laid out first: the room's buttons, its
+    // caption and its frame would otherwise stay over the story's text and take its keys.
+    if (CGMode || SceneMode || MusicMode || AnimeMode) {
+        CGMode = SceneMode = MusicMode = AnimeMode = LoadMode = TitleMode = false;
+        CGFullView = false;
+        GameMode = true;
+        ModeSelect();
+        Label2->setVisible(false);
+        Label2->setEnabled(false);
+        Shape1->setVisible(false);
+        for (QWidget* w : {static_cast<QWidget*>(Picture1), static_cast<QWidget*>(Label1)}) {
+            w->setVisible(true);
+            w->setEnabled(true);
+        }
+    }
     ScenarioFile.reset();
     imgAhead->setShown(true);
     StopAllSound();

@@ -132,5 +132,41 @@ TEST_F(Screens, EachLayoutShowsHidesAndLeavesItsOwnControls) {
     }
 }
 
+// "ニューゲーム" from the menu in an extras room gives the story's screen: none of the
+// room's buttons, caption or frame stays over the story's text.
+TEST_F(Screens, ANewGameFromTheMenuInARoomLeavesNothingOfTheRoom) {
+    const std::pair<const char*, void (MainForm::*)()> rooms[] = {
+        {"gallery", &MainForm::CGImage_Click},
+        {"gallery, a picture open", &MainForm::CGImage_Click},
+        {"scene replay", &MainForm::SceneImage_Click},
+        {"music room", &MainForm::MusicImage_Click},
+        {"movie room", &MainForm::AnimeImage_Click},
+    };
+    for (const auto& [name, enter] : rooms) {
+        SCOPED_TRACE(name);
+        start();
+        toTitle();
+        (form.get()->*enter)();
+        if (std::string(name).find("open") != std::string::npos) {
+            form->Picture1_MouseMove(0, 0, 80, 60);
+            form->Picture1_Click();
+            ASSERT_TRUE(form->CGFullView);
+        }
+        form->NewGame_Click();
+        EXPECT_TRUE(form->GameMode);
+        EXPECT_FALSE(form->CGMode || form->SceneMode || form->MusicMode || form->AnimeMode || form->TitleMode);
+        for (QWidget* w : std::initializer_list<QWidget*>{form->CGGo, form->CGBack, form->MusicGo, form->MusicBack,
+                                                           form->MusicPlay, form->MusicStop, form->SystemBack,
+                                                           form->Label2, form->Shape1, form->NewGameImage})
+            EXPECT_TRUE(w->isHidden()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        EXPECT_TRUE(form->Label1->isVisible() || form->lblSel[0]->isVisible());
+        EXPECT_TRUE(page().contains(QStringLiteral("question")));
+        // The room's keys are gone with it: paging changes nothing of the story.
+        form->CGGo_Click();
+        form->MusicGo_Click();
+        EXPECT_TRUE(page().contains(QStringLiteral("question")));
+    }
+}
+
 }  // namespace
 }  // namespace tess::test
