@@ -3,8 +3,11 @@
 #include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/preferences.h"
+#include "app/widgets.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,14 +22,23 @@
 namespace tess {
 
 QPoint GamePlacement::clientPixel(QPointF viewPoint) const {
-    return {int(std::floor((viewPoint.x() - origin.x()) / factor)), int(std::floor((viewPoint.y() - origin.y()) / factor))};
+    // A hair over the division, so a device pixel that starts exactly where a client
+    // pixel starts is not put in the one before by rounding.
+    constexpr double kHair = 1e-9;
+    return {int(std::floor((viewPoint.x() - origin.x()) / factor + kHair)),
+            int(std::floor((viewPoint.y() - origin.y()) / factor + kHair))};
 }
 
-GamePlacement placeInView(QSize view, int largest) {
+GamePlacement placeInView(QSize view, int largest, ScaleMode mode) {
     GamePlacement p;
-    p.factor = std::clamp(std::min(view.width() / kClientSize.width(), view.height() / kClientSize.height()), 1,
-                          std::max(largest, 1));
-    const QSize room = view - kClientSize * p.factor;
+    if (mode == ScaleMode::Whole) {
+        p.factor = std::clamp(std::min(view.width() / kClientSize.width(), view.height() / kClientSize.height()), 1,
+                              std::max(largest, 1));
+    } else {
+        p.factor = std::min(double(view.width()) / kClientSize.width(), double(view.height()) / kClientSize.height());
+        if (!(p.factor > 0)) p.factor = 1;
+    }
+    const QSize room = view - p.rect().size();
     p.origin = QPoint(std::max(room.width() / 2, 0), std::max(room.height() / 2, 0));
     return p;
 }
@@ -41,6 +53,64 @@ namespace {
 
 constexpr auto kScaleKey = "window/scale";
 constexpr auto kFullScreenKey = "window/fullScreen";
+constexpr auto kModeKey = "window/fit";
+
+const char* modeName(ScaleMode mode) {
+    switch (mode) {
+    case ScaleMode::Smooth: return "smooth";
+    case ScaleMode::Whole: return "whole";
+    case ScaleMode::Sharp: break;
+    }
+    return "sharp";
+}
+
+ScaleMode modeNamed(const QString& name) {
+    if (name == QLatin1String("smooth")) return ScaleMode::Smooth;
+    if (name == QLatin1String("whole")) return ScaleMode::Whole;
+    return ScaleMode::Sharp;
+}
+
+QString modeCaption(ScaleMode mode) {
+    switch (mode) {
+    case ScaleMode::Smooth: return QStringLiteral("画面に合わせる: なめらか");
+    case ScaleMode::Whole: return QStringLiteral("画面に合わせる: 整数倍のみ");
+    case ScaleMode::Sharp: break;
+    }
+    return QStringLiteral("画面に合わせる: くっきり");
+}
+
+// The client pixel the pointer event being handled is over (the view finds it; the
+// client area's proxy hands it on).
+using PointerPixel = std::optional<QPoint>;
+
+// The client area in the view. The view turns a pointer's position into whole device
+// pixels and then scales it into the client area, where a factor that is not whole puts
+// it beside the client pixel it was over: the proxy hands the game's controls the client
+// pixel the view found from the exact position instead.
+class GameProxy : public QGraphicsProxyWidget {
+public:
+    explicit GameProxy(const PointerPixel& pixel) : pixel_(pixel) {}
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* e) override { QGraphicsProxyWidget::mousePressEvent(snap(e)); }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* e) override { QGraphicsProxyWidget::mouseReleaseEvent(snap(e)); }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* e) override { QGraphicsProxyWidget::mouseMoveEvent(snap(e)); }
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* e) override {
+        QGraphicsProxyWidget::mouseDoubleClickEvent(snap(e));
+    }
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* e) override { QGraphicsProxyWidget::hoverEnterEvent(snap(e)); }
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* e) override { QGraphicsProxyWidget::hoverMoveEvent(snap(e)); }
+
+private:
+    // Just inside the client pixel's corner: the control under it is picked by rounding,
+    // and it takes the whole pixel by flooring.
+    template <typename Event>
+    Event* snap(Event* e) {
+        if (pixel_) e->setPos(QPointF(*pixel_) + QPointF(1e-3, 1e-3));
+        return e;
+    }
+    const PointerPixel& pixel_;
+};
 
 // The view the client area is drawn through.
 //
@@ -85,15 +155,23 @@ protected:
     void wheelEvent(QWheelEvent* event) override { toSceneOrOn(event); }
 
 private:
+public:
+    const PointerPixel& pointerPixel() const { return pixel_; }
+
+private:
     template <typename Handle>
     void onWholePixel(QMouseEvent* event, Handle handle) {
-        const QPointF at = QPointF(placement_.origin + placement_.clientPixel(event->position()) * placement_.factor);
+        pixel_ = placement_.clientPixel(event->position());
+        // Just inside the client pixel's corner in the view too, for what the view itself
+        // decides (which item is under the pointer).
+        const QPointF at = QPointF(placement_.origin) + (QPointF(*pixel_) + QPointF(1e-3, 1e-3)) * placement_.factor;
         const QPointF shift = at - event->position();
         QMouseEvent snapped(event->type(), at, event->scenePosition() + shift, event->globalPosition() + shift,
                             event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
         snapped.setTimestamp(event->timestamp());
         handle(&snapped);
         event->setAccepted(snapped.isAccepted());
+        pixel_.reset();
     }
     void toSceneOrOn(QEvent* event) {
         event->ignore();
@@ -104,19 +182,21 @@ private:
     }
     std::function<void()> resized_;
     const GamePlacement& placement_;
+    PointerPixel pixel_;
 };
 
 }  // namespace
 
 WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool fullScreen,
                              std::function<QRect()> available)
-    : form_(form), available_(std::move(available)) {
+    : form_(form), available_(std::move(available)), notice_(form) {
     // What the command line gives is for this run only: only what the player changes
     // while playing is remembered.
     const auto preferences = openPreferences();
     const int remembered = preferences->value(QLatin1String(kScaleKey), 1).toInt();
     scale_ = std::clamp(scale.value_or(remembered), kSmallestScale, kLargestScale);
     fullScreen_ = fullScreen || preferences->value(QLatin1String(kFullScreenKey), false).toBool();
+    mode_ = modeNamed(preferences->value(QLatin1String(kModeKey)).toString());
 
     auto bind = [this](QList<QKeySequence> keys, void (WindowScaling::*action)()) {
         auto* shortcut = new QShortcut(&form_);
@@ -130,6 +210,7 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
     bind({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &WindowScaling::zoomOut);
     bind({QKeySequence(Qt::Key_F11), QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)},
          &WindowScaling::toggleFullScreen);
+    bind({QKeySequence(Qt::Key_F9)}, &WindowScaling::nextMode);
 
     // A remembered scale may not fit this screen: the window stays what fits (and the
     // remembered scale stays what it was, for a larger screen). One asked for on the
@@ -143,10 +224,45 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
     }
     scale_ = std::min(scale_, fits);
     present();
+    // The player's own drags of the window's edges fit the game to the new size.
+    form_.installEventFilter(this);
 }
 
 WindowScaling::~WindowScaling() {
+    form_.removeEventFilter(this);
     if (view_ && !view_->parent()) delete view_.data();
+}
+
+bool WindowScaling::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &form_ && event->type() == QEvent::Resize && !resizing_ && !fullScreen_ &&
+        !(form_.windowState() & Qt::WindowFullScreen)) {
+        // A size of the player's own: the game fits it; back at the whole scale's size,
+        // the window is that scale again.
+        const bool fitted = form_.size() != wholeWindowSize();
+        if (fitted != fitted_) {
+            fitted_ = fitted;
+            present();
+        } else if (fitted_) {
+            place();
+        }
+    }
+    return false;
+}
+
+QSize WindowScaling::wholeWindowSize() const {
+    return QSize(kClientSize.width() * scale_, kClientSize.height() * scale_ + form_.menuBar()->sizeHint().height());
+}
+
+void WindowScaling::setMode(ScaleMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    remember(kModeKey, QString::fromLatin1(modeName(mode_)));
+    place();
+}
+
+void WindowScaling::nextMode() {
+    setMode(mode_ == ScaleMode::Sharp ? ScaleMode::Smooth : mode_ == ScaleMode::Smooth ? ScaleMode::Whole : ScaleMode::Sharp);
+    notice_.show(modeCaption(mode_), 2000);
 }
 
 void WindowScaling::show() {
@@ -163,7 +279,10 @@ void WindowScaling::setScale(int scale) {
     const int fits = largestWindowScale(availableArea().size(), form_.menuBar()->sizeHint().height(),
                                         form_.frameGeometry().size() - form_.geometry().size());
     scale = std::clamp(scale, kSmallestScale, kLargestScale);
-    if (scale == scale_ || (scale > scale_ && scale > fits)) return;  // never larger than the screen holds
+    if (scale > fits && scale > scale_) return;  // never larger than the screen holds
+    if (scale == scale_ && !fitted_) return;
+    // A window of its own size goes back to a whole scale.
+    fitted_ = false;
     scale_ = scale;
     remember(kScaleKey, scale_);
     present();
@@ -194,7 +313,7 @@ QRect WindowScaling::availableArea() const {
 }
 
 void WindowScaling::present() {
-    if (fullScreen_ || scale_ > 1) embed();
+    if (fitting() || scale_ > 1) embed();
     else unembed();
     fitWindow();
     place();
@@ -210,7 +329,10 @@ void WindowScaling::embed() {
         view_->setScene(scene_);
     }
     QWidget* client = form_.takeCentralWidget();
-    proxy_ = scene_->addWidget(client);
+    auto* proxy = new GameProxy(static_cast<GameView*>(view_.data())->pointerPixel());
+    proxy->setWidget(client);
+    scene_->addItem(proxy);
+    proxy_ = proxy;
     client->show();
     form_.setCentralWidget(view_);
     view_->show();
@@ -229,17 +351,20 @@ void WindowScaling::unembed() {
 
 void WindowScaling::fitWindow() {
     const int menu = form_.menuBar()->sizeHint().height();
-    if (fullScreen_) {
-        form_.setMinimumSize(0, 0);
-        form_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        return;
-    }
-    const QSize size(kClientSize.width() * scale_, kClientSize.height() * scale_ + menu);
-    if (form_.size() == size && form_.minimumSize() == size && form_.maximumSize() == size) return;
+    // Any size the player drags it to, down to a quarter of the game's.
+    resizing_ = true;
+    form_.setMinimumSize(kClientSize.width() / 4, kClientSize.height() / 4 + menu);
+    form_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resizing_ = false;
+    if (fitting()) return;
+    const QSize size = wholeWindowSize();
+    if (form_.size() == size) return;
     // The window, frame and all, grows or shrinks about its centre and stays on the screen.
     const QRect before = form_.frameGeometry();
     const QSize frame = before.size() - form_.geometry().size();
-    form_.setFixedSize(size);
+    resizing_ = true;
+    form_.resize(size);
+    resizing_ = false;
     const QRect area = availableArea();
     QRect placed(QPoint(), size + frame);
     placed.moveCenter(before.center());
@@ -254,10 +379,16 @@ void WindowScaling::place() {
         return;
     }
     const QSize viewSize = view_->viewport()->size();
-    placement_ = placeInView(viewSize, fullScreen_ ? INT_MAX : scale_);
+    placement_ = placeInView(viewSize, fitting() ? INT_MAX : scale_, fitting() ? mode_ : ScaleMode::Whole);
     scene_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(viewSize)));
     proxy_->setScale(placement_.factor);
     proxy_->setPos(placement_.origin);
+    // Whole factors go pixel for pixel; other factors smoothly, sharp mode after its own
+    // whole-factor enlargement (the pictures do that themselves, see widgets.h).
+    const bool whole = placement_.factor == std::floor(placement_.factor);
+    view_->setRenderHint(QPainter::SmoothPixmapTransform, !whole);
+    setSharpPictures(mode_ == ScaleMode::Sharp);
+    view_->viewport()->update();
 }
 
 }  // namespace tess

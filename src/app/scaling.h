@@ -1,16 +1,25 @@
 #pragma once
-// The window at 2, 3 or 4 times its size, and on the full screen.
+// The window at 2, 3 or 4 times its size, at any size its edges are dragged to, and on
+// the full screen.
 //
 // The game's controls keep their own 1x geometry, so every handler, every pointer
 // position and every picture buffer stays in the game's pixels. When the window is
 // larger, the client area is moved, unchanged, into a graphics view that draws it
-// through a whole-factor transform: pictures go through it pixel by pixel (nearest,
-// never smoothed) and text is laid out at 1x but drawn at the target resolution. At 1x
-// in a window the client area sits in the window exactly as it always has.
+// through a scaling transform, and text is laid out at 1x but drawn at the target
+// resolution. At 1x in a window the client area sits in the window exactly as it always
+// has.
 //
-// The player changes it with Ctrl+Plus / Ctrl+Minus and F11 or Alt+Enter (keys bound to
-// the window, no menu items); the last scale and full-screen state chosen so are
-// remembered among the user's preferences (what the command line asks is for one run).
+// Whole factors (Ctrl+Plus / Ctrl+Minus, --scale N) draw each picture pixel as an N x N
+// block. A window dragged to another size, and the full screen, fit the game to the
+// largest size that keeps its shape, in one of three ways (F9 goes round them):
+// sharp (each picture pixel enlarged by the next whole factor, then smoothly down to the
+// size: crisp edges without uneven pixels), smooth, or whole factors only.
+//
+// The keys are bound to the window (no menu items). The scale, the way of fitting and the
+// full-screen state the player chose while playing are remembered among the user's
+// preferences (what the command line asks is for one run).
+
+#include "app/notice.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
@@ -33,23 +42,26 @@ class MainForm;
 // The client area below the menu bar, in the game's pixels.
 inline constexpr QSize kClientSize(662, 601);
 
+// How the game is fitted to a window or screen of another size than its whole scales.
+enum class ScaleMode { Sharp, Smooth, Whole };
+
 // Where the client area stands inside a view: its top-left corner in the view's pixels
-// and the whole factor it is drawn at.
+// and the factor it is drawn at.
 struct GamePlacement {
     QPoint origin;
-    int factor = 1;
+    double factor = 1;
 
-    QRect rect() const { return QRect(origin, kClientSize * factor); }
+    QRect rect() const { return QRect(origin, (QSizeF(kClientSize) * factor).toSize()); }
     // The client-area pixel under a pointer at `viewPoint`. A position between device
     // pixels (on a high-density screen) belongs to the pixel it lies in.
     QPoint clientPixel(QPointF viewPoint) const;
     bool operator==(const GamePlacement&) const = default;
 };
 
-// The client area in a view of size `view`: the largest whole factor that fits, at
-// most `largest` and at least 1, centred on whole pixels (from the top-left corner
-// when even 1x does not fit).
-GamePlacement placeInView(QSize view, int largest);
+// The client area in a view of size `view`, centred on whole pixels. Whole: the largest
+// whole factor that fits, at most `largest` and at least 1 (from the top-left corner when
+// even 1x does not fit). Sharp or smooth: the largest factor that fits, whole or not.
+GamePlacement placeInView(QSize view, int largest, ScaleMode mode = ScaleMode::Whole);
 
 // The largest whole scale whose window (the client area scaled, the menu bar and the
 // frame as they are) fits into `available`; at least 1.
@@ -76,6 +88,12 @@ public:
     void zoomIn() { setScale(scale_ + 1); }
     void zoomOut() { setScale(scale_ - 1); }
     void toggleFullScreen();
+    // How a window of another size and the full screen fit the game; F9 goes round them.
+    ScaleMode mode() const { return mode_; }
+    void setMode(ScaleMode mode);
+    void nextMode();
+    // The window has been given a size of its own (its edges dragged, maximised).
+    bool fitted() const { return fitted_; }
 
     // While scaled or on the full screen: the view the client area is drawn through and
     // where it stands there. Nothing at 1x in a window.
@@ -92,10 +110,18 @@ private:
     // Remembers one choice the player made while playing.
     static void remember(const char* key, const QVariant& value);
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool fitting() const { return fullScreen_ || fitted_; }
+    QSize wholeWindowSize() const;
+
     MainForm& form_;
     std::function<QRect()> available_;
     int scale_ = 1;
     bool fullScreen_ = false;
+    bool fitted_ = false;
+    ScaleMode mode_ = ScaleMode::Sharp;
+    bool resizing_ = false;  // the window is being resized by us, not by the player
+    Notice notice_;
     GamePlacement placement_;
     // Made at the first need and kept; the form owns it while it is the central widget.
     QPointer<QGraphicsView> view_;

@@ -15,6 +15,39 @@ static bool releasedInside(QWidget* w, QMouseEvent* e) {
     return e->button() == Qt::LeftButton && w->rect().contains(at);
 }
 
+// ---- pictures under a scale ----
+
+namespace {
+bool sharpPictures = true;
+}
+
+void setSharpPictures(bool sharp) { sharpPictures = sharp; }
+
+void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPicture& cache) {
+    const QTransform t = painter.deviceTransform();
+    const double scale = t.m11();
+    const bool whole = std::abs(scale - std::round(scale)) < 1e-9;
+    if (!sharpPictures || picture.isNull() || t.type() > QTransform::TxScale || scale <= 1 || whole ||
+        std::abs(t.m22() - scale) > 1e-9) {
+        painter.drawImage(at, picture);
+        return;
+    }
+    // Each picture pixel as a whole-factor block first, then smoothly down to the size:
+    // crisp edges, and no pixel wider than its neighbour.
+    const int factor = int(std::ceil(scale));
+    if (cache.key != picture.cacheKey() || cache.factor != factor) {
+        cache.image = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        cache.key = picture.cacheKey();
+        cache.factor = factor;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.translate(at);
+    painter.scale(1.0 / factor, 1.0 / factor);
+    painter.drawImage(0, 0, cache.image);
+    painter.restore();
+}
+
 // ---- PictureBox ----
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -66,8 +99,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
     p.fillRect(1, h - 2, w - 2, 1, innerLight);
     p.fillRect(w - 2, 1, 1, h - 2, innerLight);
     p.setClipRect(kFrame, kFrame, w - 2 * kFrame, h - 2 * kFrame);
-    if (!image_.isNull()) p.drawImage(kFrame, kFrame, image_);
-    if (!movieFrame_.isNull()) p.drawImage(kFrame, kFrame, movieFrame_);
+    if (!image_.isNull()) drawPicture(p, QPoint(kFrame, kFrame), image_, enlargedImage_);
+    if (!movieFrame_.isNull()) drawPicture(p, QPoint(kFrame, kFrame), movieFrame_, enlargedMovie_);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }
@@ -96,7 +129,7 @@ void ImageButton::setPicture(const QImage& picture) {
 void ImageButton::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     QPainter p(this);
-    p.drawImage(0, 0, picture_);
+    drawPicture(p, QPoint(0, 0), picture_, enlarged_);
 }
 
 void ImageButton::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }

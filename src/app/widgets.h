@@ -10,7 +10,23 @@
 #include <QLabel>
 #include <QWidget>
 
+class QPainter;
+
 namespace tess {
+
+// How pictures are drawn when the window scales the game by a factor that is not whole:
+// sharp (enlarged by the next whole factor without smoothing, then smoothly down to the
+// size) or, when off, smoothly. At whole factors they go pixel for pixel.
+void setSharpPictures(bool sharp);
+
+// A picture drawn at `at`, in the painter's scale as that rule says. `cache` keeps its
+// enlargement between paints.
+struct EnlargedPicture {
+    qint64 key = 0;
+    int factor = 0;
+    QImage image;
+};
+void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPicture& cache);
 
 // A picture area: it shows a persistent image that drawing goes into; assigning a
 // picture replaces that image and sizes the area to the picture plus a 2-pixel frame.
@@ -55,6 +71,7 @@ private:
     QImage picture_;
     QImage image_;
     QImage movieFrame_;
+    EnlargedPicture enlargedImage_, enlargedMovie_;
     bool pressed_ = false;
 };
 
@@ -82,6 +99,7 @@ protected:
 
 private:
     QImage picture_;
+    EnlargedPicture enlarged_;
     bool pressed_ = false;
 };
 

@@ -56,6 +56,48 @@ TEST(GamePlacement, PlacesTheClientAreaAtTheLargestWholeFactorCentred) {
     EXPECT_EQ(largestWindowScale({800, 600}, 19), 1);  // never below 1x
 }
 
+// Fitted (sharp or smooth), the factor is the largest that keeps the game's shape.
+TEST(GamePlacement, FitsTheClientAreaAtAnyFactorCentred) {
+    struct Case {
+        QSize view;
+        double factor;
+        QPoint origin;
+    };
+    const std::vector<Case> cases = {
+        {{1920, 1061}, 1061.0 / 601, {375, 0}},   // 1080p below a 19 px menu bar
+        {{1366, 749}, 749.0 / 601, {270, 0}},     // a 1366 x 768 laptop
+        {{1280, 781}, 781.0 / 601, {210, 0}},     // a 1280 x 800 handheld
+        {{3840, 2141}, 2141.0 / 601, {741, 0}},   // 4K
+        {{1324, 1500}, 2.0, {0, 149}},            // the width decides
+        {{331, 300}, 300.0 / 601, {0, 0}},        // smaller than the game: smaller still
+    };
+    for (const ScaleMode mode : {ScaleMode::Sharp, ScaleMode::Smooth}) {
+        for (const Case& c : cases) {
+            const GamePlacement got = placeInView(c.view, INT_MAX, mode);
+            EXPECT_NEAR(got.factor, c.factor, 1e-12) << c.view.width() << "x" << c.view.height();
+            EXPECT_EQ(got.origin, c.origin) << c.view.width() << "x" << c.view.height();
+            EXPECT_LE(got.rect().right(), c.view.width() - 1);
+            EXPECT_LE(got.rect().bottom(), c.view.height() - 1);
+        }
+    }
+    EXPECT_EQ(placeInView({1920, 1061}, INT_MAX, ScaleMode::Whole).factor, 1);  // whole factors only
+}
+
+// At any factor, the first device pixel inside a client pixel belongs to it and the one
+// before it to the pixel before.
+TEST(GamePlacement, BorderPixelsOfFractionalFactorsLandOnTheirOwnPixel) {
+    for (const double f : {1.25, 1.5, 1061.0 / 601, 749.0 / 601, 2.5, 2141.0 / 601}) {
+        const GamePlacement place{{375, 3}, f};
+        for (const int c : {1, 10, 169, 170, 329, 330, 649, 650, 661}) {
+            const int first = int(std::ceil(place.origin.x() + c * f - 1e-9));
+            EXPECT_EQ(place.clientPixel(QPointF(first, place.origin.y())).x(), c) << "factor " << f << " pixel " << c;
+            EXPECT_EQ(place.clientPixel(QPointF(first - 1, place.origin.y())).x(), c - 1) << "factor " << f << " pixel " << c;
+            const int top = int(std::ceil(place.origin.y() + std::min(c, 600) * f - 1e-9));
+            EXPECT_EQ(place.clientPixel(QPointF(place.origin.x(), top)).y(), std::min(c, 600)) << "factor " << f;
+        }
+    }
+}
+
 // The picture area's inside starts at client (10, 10): the gallery's cell column is
 // (client x - 10) div 160. A pointer on the first device pixel of a cell belongs to that
 // cell and one on its last to it too, at every factor and wherever the area stands.
@@ -64,7 +106,7 @@ TEST(GamePlacement, BorderPixelsOfEveryScaleLandOnTheirOwnCell) {
     for (const GamePlacement place : {GamePlacement{{0, 0}, 1}, GamePlacement{{0, 0}, 2}, GamePlacement{{0, 0}, 3},
                                       GamePlacement{{0, 0}, 4}, GamePlacement{{618, 189}, 2},
                                       GamePlacement{{927, 469}, 3}, GamePlacement{{298, 229}, 1}}) {
-        const int f = place.factor;
+        const int f = int(place.factor);
         struct Case {
             QPointF view;  // relative to the placement's origin
             QPoint client;
@@ -194,6 +236,126 @@ TEST_F(Scaled, TheGalleryCellUnderThePointerIsTheOneOpenedAtEveryScale) {
         pointer(QEvent::MouseButtonRelease, QPointF(o + QPoint(f * 336 - 1, f * 560 - 1)), Qt::LeftButton, Qt::NoButton);
         EXPECT_TRUE(form->TitleMode) << "scale " << f;
     }
+}
+
+// A window dragged to a size of its own fits the game at the largest factor that keeps its
+// shape, and the pointer still lands on the game's own pixels: the gallery's cell
+// borders, and the back button's first and last device pixels.
+TEST_F(Scaled, AWindowOfItsOwnSizeFitsTheGameAndThePointerHitsItsPixels) {
+    for (const QSize size : {QSize(1400, 1000), QSize(1000, 760), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        run(1);
+        toTitle();
+        form->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(scaling->fitted());
+        ASSERT_NE(scaling->view(), nullptr);
+        const QSize view = scaling->view()->viewport()->size();
+        const double f = scaling->placement().factor;
+        EXPECT_NEAR(f, std::min(double(view.width()) / 662, double(view.height()) / 601), 1e-12);
+        const QPoint o = scaling->placement().origin;
+        const auto device = [&](QPoint client) {  // the first device pixel inside a client pixel
+            return QPointF(std::ceil(o.x() + client.x() * f - 1e-9), std::ceil(o.y() + client.y() * f - 1e-9));
+        };
+        form->CGImage_Click();
+        const int inside = 8 + PictureBox::kFrame;
+        struct Case {
+            QPoint client;
+            QPointF nudge;  // 0: the first device pixel of `client`; -1: the one before
+            int col, row;
+        };
+        for (const Case& c : {Case{{inside + 160, inside + 120}, {0, 0}, 1, 1},
+                              Case{{inside + 160, inside + 120}, {-1, -1}, 0, 0},
+                              Case{{inside + 640, inside + 480}, {-1, -1}, 3, 3},
+                              Case{{inside + 480, inside + 240}, {0, -1}, 3, 1}}) {
+            if (form->CGFullView) form->SystemBack_Click();
+            const QPointF at = device(c.client) + c.nudge;
+            pointer(QEvent::MouseMove, at);
+            EXPECT_EQ(form->HoverCol, c.col) << at.x();
+            EXPECT_EQ(form->HoverRow, c.row) << at.y();
+            pointer(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            pointer(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            EXPECT_EQ(form->CGSelected, 1 + 4 * c.row + c.col);
+        }
+        // The back button at client (304, 528), 32 x 32: not the device pixel before it.
+        ASSERT_TRUE(form->CGFullView);
+        for (const QPointF beside : {device({304, 540}) - QPointF(1, 0), device({336, 540})}) {
+            pointer(QEvent::MouseButtonPress, beside, Qt::LeftButton, Qt::LeftButton);
+            pointer(QEvent::MouseButtonRelease, beside, Qt::LeftButton, Qt::NoButton);
+            EXPECT_TRUE(form->CGFullView) << beside.x();
+        }
+        const QPointF last = device({336, 560}) - QPointF(1, 1);
+        pointer(QEvent::MouseButtonPress, last, Qt::LeftButton, Qt::LeftButton);
+        pointer(QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(form->CGFullView);
+
+        // Back at the scale's own size, the window is that scale again.
+        scaling->zoomIn();
+        EXPECT_FALSE(scaling->fitted());
+        EXPECT_EQ(form->size(), QSize(2 * 662, 2 * 601 + menu()));
+    }
+}
+
+// The three ways to fit: sharp keeps each picture pixel a block with at most one blended
+// row at its border, smooth blends, whole factors leave black around a whole scale. F9
+// goes round them and the choice is remembered.
+TEST_F(Scaled, SharpSmoothAndWholeFitTheirOwnWay) {
+    // Thumbnails of flat colours: a cell border is a hard edge of the picture.
+    run(1);
+    toTitle();
+    form->CGImage_Click();
+    form->resize(QSize(1760, 1620));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(scaling->fitted());
+    ASSERT_EQ(scaling->mode(), ScaleMode::Sharp);  // the default
+    const double f = scaling->placement().factor;
+    ASSERT_GT(f, 2.5);
+    ASSERT_LT(f, 2.9);
+    const QPoint o = scaling->placement().origin;
+    const int inside = 8 + PictureBox::kFrame;
+    const int row = int(o.y() + (inside + 60) * f);  // through the middle of the first row of cells
+    const int edge = int(o.x() + (inside + 160) * f);  // about where cells 1 and 2 meet
+    // How many device pixels across the edge are neither cell's colour nor the black of
+    // the gallery's frame on the first cell.
+    const auto blended = [&](const QImage& shown) {
+        const QColor a = thumbColour(1), b = thumbColour(2);
+        int n = 0;
+        for (int x = edge - 6; x <= edge + 6; ++x) {
+            const QColor c = shown.pixelColor(x, row);
+            const auto near = [&](QColor w) {
+                return std::abs(c.red() - w.red()) < 4 && std::abs(c.green() - w.green()) < 4 && std::abs(c.blue() - w.blue()) < 4;
+            };
+            if (!near(a) && !near(b) && !near(Qt::black)) ++n;
+        }
+        return n;
+    };
+    const QImage sharp = viewPixels();
+    scaling->nextMode();
+    EXPECT_EQ(scaling->mode(), ScaleMode::Smooth);
+    const QImage smooth = viewPixels();
+    EXPECT_EQ(blended(sharp), 0);
+    EXPECT_GE(blended(smooth), 1);
+    scaling->nextMode();
+    EXPECT_EQ(scaling->mode(), ScaleMode::Whole);
+    EXPECT_EQ(scaling->placement().factor, 2);
+    EXPECT_EQ(viewPixels().pixelColor(1, 1), QColor(Qt::black));
+    EXPECT_EQ(QSettings(configFile(), QSettings::NativeFormat).value("window/fit").toString(), "whole");
+    run(std::nullopt);
+    EXPECT_EQ(scaling->mode(), ScaleMode::Whole);
+    scaling->nextMode();
+    EXPECT_EQ(scaling->mode(), ScaleMode::Sharp);
+}
+
+// On the full screen the game fits the screen (a 1080p screen no longer shows it at 1x in
+// a fifth of it); only whole factors keep the old pixel-exact look.
+TEST_F(Scaled, TheFullScreenFitsTheGame) {
+    run(std::nullopt, true);
+    toTitle();
+    ASSERT_NE(scaling->view(), nullptr);
+    const QSize view = scaling->view()->viewport()->size();
+    EXPECT_NEAR(scaling->placement().factor, std::min(double(view.width()) / 662, double(view.height()) / 601), 1e-12);
+    scaling->setMode(ScaleMode::Whole);
+    EXPECT_EQ(scaling->placement().factor, std::max(1, std::min(view.width() / 662, view.height() / 601)));
 }
 
 // On a high-density screen the window at 1x gets pointer positions between its pixels
