@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tess {
 
@@ -18,8 +20,27 @@ static bool releasedInside(QWidget* w, QMouseEvent* e) {
 // ---- pictures under a scale ----
 
 namespace {
+
 bool sharpPictures = true;
+
+// Each pixel as a `factor` x `factor` block: a row is widened once and copied down.
+QImage enlargeWhole(const QImage& picture, int factor) {
+    const QImage source = picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32
+                              ? picture
+                              : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                                   : QImage::Format_RGB32);
+    QImage out(source.width() * factor, source.height() * factor, source.format());
+    if (out.isNull()) return out;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(source.constScanLine(y));
+        auto* first = reinterpret_cast<quint32*>(out.scanLine(y * factor));
+        for (int x = 0; x < source.width(); ++x) std::fill_n(first + x * factor, factor, from[x]);
+        for (int r = 1; r < factor; ++r) std::memcpy(out.scanLine(y * factor + r), first, std::size_t(out.bytesPerLine()));
+    }
+    return out;
 }
+
+}  // namespace
 
 void setSharpPictures(bool sharp) { sharpPictures = sharp; }
 
@@ -36,7 +57,7 @@ void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPi
     // crisp edges, and no pixel wider than its neighbour.
     const int factor = int(std::ceil(scale));
     if (cache.key != picture.cacheKey() || cache.factor != factor) {
-        cache.image = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        cache.image = enlargeWhole(picture, factor);
         cache.key = picture.cacheKey();
         cache.factor = factor;
     }
