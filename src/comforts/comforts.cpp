@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QCursor>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
@@ -101,11 +103,57 @@ Comforts::Comforts(MainForm& form, AutoTiming timing) : form_(form), timing_(tim
         choiceOffered_ = false;
     });
     connect(&form_, &MainForm::choiceOffered, this, [this] { choiceOffered_ = true; });
+    form_.media().setGamepadHandler([this](PadEvent e) { gamepad(e); });
     connect(&form_, &MainForm::choiceTaken, this, [this] { choiceOffered_ = false; });
     qApp->installEventFilter(this);
 }
 
-Comforts::~Comforts() { qApp->removeEventFilter(this); }
+Comforts::~Comforts() {
+    form_.media().setGamepadHandler({});
+    if (pointerHidden_) QGuiApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(this);
+}
+
+void Comforts::gamepad(PadEvent event) {
+    if (!pointerHidden_) {
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        pointerHidden_ = true;
+        pointerAt_ = QCursor::pos();
+    }
+    if (event.action == PadAction::Skip) {
+        padSkip_ = event.pressed;
+        if (event.pressed) startSkip();
+        else stopSkip();
+        return;
+    }
+    if (!event.pressed) return;
+    Qt::Key key = Qt::Key_unknown;
+    switch (event.action) {
+    case PadAction::Activate: key = Qt::Key_Return; break;
+    case PadAction::Back: key = Qt::Key_Escape; break;
+    case PadAction::Up: key = Qt::Key_Up; break;
+    case PadAction::Down: key = Qt::Key_Down; break;
+    case PadAction::Left: key = Qt::Key_Left; break;
+    case PadAction::Right: key = Qt::Key_Right; break;
+    case PadAction::Menu: key = QApplication::activePopupWidget() ? Qt::Key_Escape : Qt::Key_F10; break;
+    case PadAction::Auto: key = Qt::Key_A; break;
+    case PadAction::Backlog: key = Qt::Key_L; break;
+    case PadAction::StepBack: return;  // no pages to step back to yet
+    case PadAction::Skip: return;
+    }
+    // To whatever the keyboard would reach: an open menu, a message box, the backlog, the
+    // window.
+    QWidget* to = QApplication::activePopupWidget();
+    if (!to) to = QApplication::activeModalWidget();
+    if (!to) {
+        QWidget* focus = QApplication::focusWidget();
+        to = focus && focus->window() == form_.window() ? focus : &form_;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &press);
+    QCoreApplication::sendEvent(to, &release);
+}
 
 // ---- what the keys may reach ----
 
@@ -275,6 +323,12 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
         return handleWheel(static_cast<QWheelEvent*>(event));
     default:  // the mouse is back: its pointer shows where it acts
+        // (Qt also sends moves of its own when the screen changes under a still pointer.)
+        if (pointerHidden_ && (event->type() == QEvent::MouseButtonPress ||
+                               static_cast<QMouseEvent*>(event)->globalPosition().toPoint() != pointerAt_)) {
+            QGuiApplication::restoreOverrideCursor();
+            pointerHidden_ = false;
+        }
         if (event->type() == QEvent::MouseButtonPress) {
             altAlone_ = false;
             cellChosen_ = false;

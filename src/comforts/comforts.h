@@ -6,9 +6,11 @@
 // uses none of them nothing of the game's screens, sounds or files changes.
 
 #include "comforts/backlog.h"
+#include "platform/gamepad_mapper.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 #include <vector>
@@ -61,6 +63,11 @@ public:
     void closeBacklog();
     // The widget the keyboard focus mark is on, when it is shown.
     QWidget* focused() const;
+    // A gamepad's action: what its key does (A is Enter, B Escape, the d-pad the arrows,
+    // Start F10, Y the A key, the left trigger L), the right trigger held skips. The
+    // pointer hides until the mouse moves.
+    void gamepad(PadEvent event);
+    bool pointerHidden() const { return pointerHidden_; }
     QWidget* autoMark() const { return autoMark_; }
 
 protected:
@@ -101,6 +108,9 @@ private:
     int wheelTurn_ = 0;  // the part of a notch turned so far
     bool altAlone_ = false;    // Alt is down, and no other key came with it
     bool cellChosen_ = false;  // the gallery's frame was moved by the keys
+    bool pointerHidden_ = false;
+    QPoint pointerAt_;  // where the pointer was hidden
+    bool padSkip_ = false;     // the pad's trigger holds the skip
     QElapsedTimer voiceWait_;
 };
 

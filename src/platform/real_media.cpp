@@ -8,7 +8,10 @@
 #include "platform/audio/soundfont.h"
 #include "platform/audio/wave_channel.h"
 #include "platform/game_folder.h"
+#include "platform/input/gamepads.h"
 #include "platform/video/movie_control.h"
+
+#include <QStandardPaths>
 
 #include <vector>
 
@@ -77,12 +80,17 @@ RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
     }
     music_->start();
     if (output_) output_->start();
+    if (options.useDevice && options.gamepads)
+        gamepads_ = std::make_unique<input::Gamepads>(
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/Tessaroon/gamecontrollerdb.txt"));
 }
 
 RealMedia::~RealMedia() {
     // The loader may still wake the output; then the device and the render thread stop
     // before anything they pull from goes away.
     music_->waitUntilReady();
+    gamepads_.reset();
     movie_.reset();
     output_.reset();
     if (musicDirect_) mixer_->removeSource(musicDirect_.get());
@@ -127,6 +135,10 @@ void RealMedia::setMusicEndedHandler(std::function<void()> handler) {
 void RealMedia::musicEnded(std::uint64_t generation) {
     // An end overtaken by a stop, close, new piece or restart is not news any more.
     if (music_->isCurrentEnd(generation) && musicEndedHandler_) musicEndedHandler_();
+}
+
+void RealMedia::setGamepadHandler(std::function<void(PadEvent)> handler) {
+    if (gamepads_) gamepads_->setHandler(std::move(handler));
 }
 
 bool RealMedia::alert() {

@@ -26,6 +26,10 @@ namespace video {
 class MovieControl;
 }
 
+namespace input {
+class Gamepads;
+}
+
 namespace audio {
 class AudioOutput;
 class AlertVoice;
@@ -47,6 +51,8 @@ struct RealMediaOptions {
     std::function<std::chrono::steady_clock::time_point()> clock;
     // False: `soundFont` or nothing, without the search (tests of silent music).
     bool searchSoundFonts = true;
+    // Gamepads are watched (with a device only).
+    bool gamepads = true;
 };
 
 class RealMedia : public Devices {
@@ -63,6 +69,7 @@ public:
     void addDisplayWindow(const QString& handle, MovieDisplay* display) override;
     void setMusicEndedHandler(std::function<void()> handler) override;
     bool alert() override;
+    void setGamepadHandler(std::function<void(PadEvent)> handler) override;
 
     // Where a movie's sound joins the mix.
     audio::Mixer& mixer();
@@ -96,6 +103,7 @@ private:
     std::unique_ptr<audio::MciInterpreter> mci_;
     std::unique_ptr<MusicDirect> musicDirect_;
     std::unique_ptr<video::MovieControl> movie_;
+    std::unique_ptr<input::Gamepads> gamepads_;
     std::unique_ptr<audio::AudioOutput> output_;  // last: stops first
 };
 

@@ -427,6 +427,76 @@ TEST_F(Comforts, TheWheelTurnsAPagePerNotchAndRestsAfterTheBacklog) {
     EXPECT_EQ(page(), QStringLiteral("before the choice\r\n"));
 }
 
+// A gamepad acts as the keys do, on every screen: through the same handlers.
+TEST_F(Comforts, AGamepadActsAsTheKeysDoOnEveryScreen) {
+    game.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
+    start();
+    toTitle();
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(media.gamepad);
+    const auto pad = [&](PadAction a, bool pressed = true) { media.gamepad({a, pressed}); };
+
+    // Title: the d-pad moves the frame, A presses the framed button.
+    pad(PadAction::Down);
+    EXPECT_EQ(comforts->focused(), form->NewGameImage);
+    EXPECT_TRUE(comforts->pointerHidden());
+    pad(PadAction::Activate);
+    ASSERT_TRUE(form->GameMode);
+    EXPECT_EQ(page(), QStringLiteral("page one\r\n"));
+    // Story: A reads on; Y toggles auto; the left trigger opens the backlog, B closes it.
+    pad(PadAction::Activate);
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+    finishTransition();
+    pad(PadAction::Auto);
+    EXPECT_TRUE(comforts->autoOn());
+    pad(PadAction::Auto);
+    EXPECT_FALSE(comforts->autoOn());
+    pad(PadAction::Backlog);
+    EXPECT_TRUE(comforts->backlogOpen());
+    pad(PadAction::Back);
+    EXPECT_FALSE(comforts->backlogOpen());
+    // The right trigger held skips, let go it stops.
+    pad(PadAction::Skip, true);
+    EXPECT_TRUE(comforts->skipping());
+    pad(PadAction::Skip, false);
+    EXPECT_FALSE(comforts->skipping());
+    // Choice: the d-pad picks a caption, A takes it.
+    pad(PadAction::Activate);
+    ASSERT_TRUE(choicesShown());
+    pad(PadAction::Down);
+    pad(PadAction::Down);
+    pad(PadAction::Activate);
+    EXPECT_EQ(page(), QStringLiteral("chose no\r\n"));
+    // Menu: Start opens the menu bar, Start again closes it.
+    pad(PadAction::Menu);
+    EXPECT_NE(form->menuBar()->activeAction(), nullptr);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        pad(PadAction::Menu);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    form->menuBar()->setActiveAction(nullptr);
+
+    // Rooms: the gallery's grid by the d-pad, A opens, B goes back twice to the title.
+    form->LeaveStoryForTitle();
+    form->CGImage_Click();
+    ASSERT_TRUE(form->CGMode);
+    pad(PadAction::Right);
+    pad(PadAction::Right);
+    EXPECT_EQ(form->HoverCol, 1);
+    pad(PadAction::Activate);
+    EXPECT_TRUE(form->CGFullView);
+    pad(PadAction::Back);
+    pad(PadAction::Back);
+    EXPECT_TRUE(form->TitleMode);
+
+    // The mouse moved: the pointer is back.
+    QTest::mouseMove(form->Client, QPoint(5, 5));
+    QTest::mouseMove(form->Client, QPoint(50, 50));
+    EXPECT_FALSE(comforts->pointerHidden());
+}
+
 // Present but unused, the comforts change nothing: the same requests and the same screen.
 TEST_F(Comforts, UnusedTheyChangeNothing) {
     auto run = [this](bool withComforts) {

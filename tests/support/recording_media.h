@@ -33,6 +33,8 @@ public:
     void movieSet(const QString& p, const QString& v) override { requests << QStringLiteral("movie %1=%2").arg(p, v); }
     int movieMode() override { return mode; }
     void setMusicEndedHandler(std::function<void()> h) override { musicEnded = std::move(h); }
+    std::function<void(PadEvent)> gamepad;  // what a pad's actions reach
+    void setGamepadHandler(std::function<void(PadEvent)> h) override { gamepad = std::move(h); }
     void messageBox(const QString& title, const QString& text) override {
         requests << QStringLiteral("msgbox ") + title + QLatin1Char(' ') + text;
         if (whileMessageBoxIsUp) whileMessageBoxIsUp();

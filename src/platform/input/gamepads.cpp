@@ -1,0 +1,132 @@
+#include "platform/input/gamepads.h"
+
+#include "platform/audio/sound.h"
+
+#include <QFile>
+
+#include <SDL.h>
+
+#include <mutex>
+
+namespace tess::input {
+
+namespace {
+
+std::optional<PadButton> padButton(Uint8 b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<PadAxis> padAxis(Uint8 a) {
+    switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Gamepads::Gamepads(const QString& mappings) {
+    {
+        // SDL's set-up shares its unguarded state with the sound device's.
+        std::lock_guard lock(audio::sdlAudioMutex());
+        available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
+    if (available_ && !mappings.isEmpty() && QFile::exists(mappings))
+        SDL_GameControllerAddMappingsFromFile(QFile::encodeName(mappings).constData());
+    timer_.setTimerType(Qt::CoarseTimer);
+    connect(&timer_, &QTimer::timeout, this, &Gamepads::poll);
+    if (available_) {
+        // The pads connected before the player started.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_IsGameController(i)) open(i);
+        timer_.start(pads_.empty() ? kIdlePollMs : kActivePollMs);
+    }
+}
+
+Gamepads::~Gamepads() {
+    timer_.stop();
+    for (auto& [instance, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    pads_.clear();
+    if (available_) {
+        std::lock_guard lock(audio::sdlAudioMutex());
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+}
+
+void Gamepads::open(int deviceIndex) {
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instance < 0 || pads_.count(instance)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) pads_[instance] = pad;
+}
+
+void Gamepads::close(int instance) {
+    const auto it = pads_.find(instance);
+    if (it == pads_.end()) return;
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+    pads_.erase(it);
+    if (pads_.empty()) deliver(mapper_.release());
+}
+
+void Gamepads::deliver(const std::vector<PadEvent>& events) {
+    for (const PadEvent& e : events)
+        if (handler_) handler_(e);
+}
+
+void Gamepads::poll() {
+    if (!available_) return;
+    const std::int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+    SDL_PumpEvents();
+    SDL_Event events[32];
+    for (;;) {
+        const int n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
+        if (n <= 0) break;
+        for (int i = 0; i < n; ++i) {
+            const SDL_Event& e = events[i];
+            switch (e.type) {
+            case SDL_CONTROLLERDEVICEADDED: open(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: close(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (pads_.count(e.cbutton.which))
+                    if (const auto b = padButton(e.cbutton.button))
+                        deliver(mapper_.button(*b, e.type == SDL_CONTROLLERBUTTONDOWN, ms));
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (pads_.count(e.caxis.which))
+                    if (const auto a = padAxis(e.caxis.axis)) deliver(mapper_.axis(*a, e.caxis.value, ms));
+                break;
+            default: break;
+            }
+        }
+    }
+    // The joystick layer's own events are not ours to keep.
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
+    deliver(mapper_.tick(ms));
+    const int interval = pads_.empty() ? kIdlePollMs : kActivePollMs;
+    if (timer_.interval() != interval) timer_.start(interval);
+}
+
+}  // namespace tess::input
