@@ -38,6 +38,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -473,6 +474,39 @@ void BM_IdleDevice(benchmark::State& state) {
     state.counters["device_paused"] = media.output()->running() ? 0 : 1;
 }
 BENCHMARK(BM_IdleDevice)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The idle player's devices with no gamepad (0) and with one connected (1): the goals
+// are 0.3 % and 0.5 % of a core.
+void BM_IdleGamepad(benchmark::State& state) {
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    Game game;
+    RealMedia media(game.folder, RealMediaOptions{soundFont(0), true});
+    media.output()->waitUntilOpen();
+    media.settle();
+    int pad = -1;
+    if (state.range(0)) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "bench pad";
+        pad = SDL_JoystickAttachVirtualEx(&desc);
+    }
+    int actions = 0;
+    media.setGamepadHandler([&](PadEvent) { ++actions; });
+    runEventLoopFor(1000);
+    for (auto _ : state) {
+        const double cpu0 = cpuSeconds();
+        const auto wall0 = Clock::now();
+        runEventLoopFor(5000);
+        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+        state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - cpu0) / wall;
+    }
+    state.SetLabel(state.range(0) ? "a pad connected" : "no pad");
+    if (pad >= 0) SDL_JoystickDetachVirtual(pad);
+}
+BENCHMARK(BM_IdleGamepad)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_SoundAfterSilence(benchmark::State& state) {
     qputenv("SDL_AUDIODRIVER", "dummy");

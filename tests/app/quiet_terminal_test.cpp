@@ -68,7 +68,8 @@ protected:
         EXPECT_FALSE(player.waitForFinished(4500)) << "the player ended early";
         if (whileRunning) whileRunning(player);
         player.terminate();
-        player.waitForFinished(10000);
+        // A request to end (the desktop's, a terminal's) ends the player.
+        EXPECT_TRUE(player.waitForFinished(10000)) << "SIGTERM left the player running";
         return player.readAllStandardError() + player.readAllStandardOutput();
     }
 

@@ -51,6 +51,9 @@ Gamepads::Gamepads(const QString& mappings) {
     {
         // SDL's set-up shares its unguarded state with the sound device's.
         std::lock_guard lock(audio::sdlAudioMutex());
+        // SDL's event layer would take SIGINT and SIGTERM for itself and leave the
+        // player running when the desktop or a terminal asks it to end.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }
     if (available_ && !mappings.isEmpty() && QFile::exists(mappings))
