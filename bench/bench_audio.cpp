@@ -32,6 +32,7 @@
 #include "platform/audio/audio_fixtures.h"
 #include "platform/game_folder.h"
 #include "platform/real_media.h"
+#include "support/virtual_pad.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -456,6 +457,15 @@ void BM_MusicCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_MusicCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The share of a core the process takes while its event loop runs for `ms`.
+double idleCpuPercent(int ms) {
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = Clock::now();
+    runEventLoopFor(ms);
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    return 100.0 * (cpuSeconds() - cpu0) / wall;
+}
+
 void BM_IdleDevice(benchmark::State& state) {
     qputenv("SDL_AUDIODRIVER", "dummy");
     Game game;
@@ -464,13 +474,7 @@ void BM_IdleDevice(benchmark::State& state) {
     media.settle();
     media.alert();  // something played, and ended
     runEventLoopFor(1000);
-    for (auto _ : state) {
-        const double cpu0 = cpuSeconds();
-        const auto wall0 = Clock::now();
-        runEventLoopFor(5000);
-        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-        state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - cpu0) / wall;
-    }
+    for (auto _ : state) state.counters["cpu_percent"] = idleCpuPercent(5000);
     state.counters["device_paused"] = media.output()->running() ? 0 : 1;
 }
 BENCHMARK(BM_IdleDevice)->Iterations(1)->Unit(benchmark::kSecond);
@@ -483,26 +487,11 @@ void BM_IdleGamepad(benchmark::State& state) {
     RealMedia media(game.folder, RealMediaOptions{soundFont(0), true});
     media.output()->waitUntilOpen();
     media.settle();
-    int pad = -1;
-    if (state.range(0)) {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "bench pad";
-        pad = SDL_JoystickAttachVirtualEx(&desc);
-    }
+    const int pad = state.range(0) ? test::attachVirtualPad("bench pad") : -1;
     int actions = 0;
     media.setGamepadHandler([&](PadEvent) { ++actions; });
     runEventLoopFor(1000);
-    for (auto _ : state) {
-        const double cpu0 = cpuSeconds();
-        const auto wall0 = Clock::now();
-        runEventLoopFor(5000);
-        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
-        state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - cpu0) / wall;
-    }
+    for (auto _ : state) state.counters["cpu_percent"] = idleCpuPercent(5000);
     state.SetLabel(state.range(0) ? "a pad connected" : "no pad");
     if (pad >= 0) SDL_JoystickDetachVirtual(pad);
 }

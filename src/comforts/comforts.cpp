@@ -103,13 +103,16 @@ Comforts::Comforts(MainForm& form, AutoTiming timing) : form_(form), timing_(tim
         choiceOffered_ = false;
     });
     connect(&form_, &MainForm::choiceOffered, this, [this] { choiceOffered_ = true; });
-    form_.media().setGamepadHandler([this](PadEvent e) { gamepad(e); });
+    // The devices outlive the window and these comforts: a pad's action reaches them only
+    // while they are there.
+    form_.media().setGamepadHandler([self = QPointer<Comforts>(this)](PadEvent e) {
+        if (self) self->gamepad(e);
+    });
     connect(&form_, &MainForm::choiceTaken, this, [this] { choiceOffered_ = false; });
     qApp->installEventFilter(this);
 }
 
 Comforts::~Comforts() {
-    form_.media().setGamepadHandler({});
     if (pointerHidden_) QGuiApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
 }

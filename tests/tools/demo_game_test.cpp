@@ -1,5 +1,6 @@
-// The demo game the build writes, read back with the player's own readers: every file
-// the story, the room lists and the title screen name must be where the player looks.
+// The demo game the build writes (a copy of the tests' own, never played), read back with
+// the player's own readers: every file the story, the room lists and the title screen
+// name must be where the player looks.
 #include "platform/cp932.h"
 #include "platform/game_folder.h"
 #include "platform/seq_file.h"
@@ -45,7 +46,7 @@ protected:
         EXPECT_TRUE(folder.find(name).has_value()) << name.toStdString();
     }
 
-    const fs::path root = fs::path(TESSAROON_BINARY_DIR) / "demo-game";
+    const fs::path root = TESSAROON_TEST_DEMO_GAME;
     const tess::GameFolder folder{root};
 };
 

@@ -2,6 +2,7 @@
 // for the pads: plugged in and out while the player runs, their buttons and sticks
 // reaching the handler as actions, and the polling slow while none is there.
 #include "platform/input/gamepads.h"
+#include "support/virtual_pad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,16 +10,7 @@
 namespace tess::input {
 namespace {
 
-// A virtual pad SDL maps as a game controller without any mapping of ours.
-int attachPad() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    return SDL_JoystickAttachVirtualEx(&desc);
-}
+using test::attachVirtualPad;
 
 TEST(Gamepads, HotPlugButtonsAndSticksReachTheHandler) {
     Gamepads pads;
@@ -29,7 +21,7 @@ TEST(Gamepads, HotPlugButtonsAndSticksReachTheHandler) {
     EXPECT_EQ(pads.connected(), 0);
     EXPECT_EQ(pads.pollInterval(), Gamepads::kIdlePollMs);
 
-    const int index = attachPad();
+    const int index = attachVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     pads.poll();
     ASSERT_EQ(pads.connected(), 1);
@@ -68,7 +60,7 @@ TEST(Gamepads, HotPlugButtonsAndSticksReachTheHandler) {
     EXPECT_EQ(pads.pollInterval(), Gamepads::kIdlePollMs);
 
     // Plugged in again, it just works.
-    const int again = attachPad();
+    const int again = attachVirtualPad();
     pads.poll();
     EXPECT_EQ(pads.connected(), 1);
     SDL_Joystick* second = SDL_JoystickOpen(again);
