@@ -81,7 +81,10 @@ Gamepads::~Gamepads() {
 void Gamepads::open(int deviceIndex) {
     const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     if (instance < 0 || pads_.count(instance)) return;
-    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) pads_[instance] = pad;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
+        pads_[instance] = pad;
+        lastInputMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+    }
 }
 
 void Gamepads::close(int instance) {
@@ -113,11 +116,13 @@ void Gamepads::poll() {
             case SDL_CONTROLLERDEVICEREMOVED: close(e.cdevice.which); break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
+                lastInputMs_ = ms;
                 if (pads_.count(e.cbutton.which))
                     if (const auto b = padButton(e.cbutton.button))
                         deliver(mapper_.button(*b, e.type == SDL_CONTROLLERBUTTONDOWN, ms));
                 break;
             case SDL_CONTROLLERAXISMOTION:
+                lastInputMs_ = ms;
                 if (pads_.count(e.caxis.which))
                     if (const auto a = padAxis(e.caxis.axis)) deliver(mapper_.axis(*a, e.caxis.value, ms));
                 break;
@@ -128,7 +133,8 @@ void Gamepads::poll() {
     // The joystick layer's own events are not ours to keep.
     SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
     deliver(mapper_.tick(ms));
-    const int interval = pads_.empty() ? kIdlePollMs : kActivePollMs;
+    const bool inUse = mapper_.nextTick() || ms - lastInputMs_ < kRestAfterMs;
+    const int interval = pads_.empty() ? kIdlePollMs : inUse ? kActivePollMs : kRestingPollMs;
     if (timer_.interval() != interval) timer_.start(interval);
 }
 

@@ -4,8 +4,8 @@
 // (gamepad_mapper.h) and handed to the UI thread's handler.
 //
 // Lives on the UI thread. SDL is asked for news by a timer: twice a second while no pad
-// is connected (enough to notice one plugged in), about sixty times a second while one
-// is, so an idle player costs next to nothing either way. Mappings for pads SDL does not
+// is connected (enough to notice one plugged in), twenty times a second while one rests,
+// sixty times while it is in use, so an idle player costs next to nothing either way. Mappings for pads SDL does not
 // know come from SDL_GAMECONTROLLERCONFIG, as SDL reads it, and from a
 // gamecontrollerdb.txt in the player's configuration folder.
 
@@ -23,8 +23,10 @@ namespace tess::input {
 
 class Gamepads : public QObject {
 public:
-    static constexpr int kIdlePollMs = 500;
-    static constexpr int kActivePollMs = 16;
+    static constexpr int kIdlePollMs = 500;   // no pad
+    static constexpr int kRestingPollMs = 50;  // a pad that has not been touched for a while
+    static constexpr int kActivePollMs = 16;   // a pad in use
+    static constexpr int kRestAfterMs = 2000;
 
     // `mappings`: a gamecontrollerdb.txt to read, if it exists.
     explicit Gamepads(const QString& mappings = {});
@@ -48,6 +50,7 @@ private:
     std::function<void(PadEvent)> handler_;
     std::map<int, void*> pads_;  // SDL's instance id -> its SDL_GameController
     GamepadMapper mapper_;       // one for all pads: they act as one
+    std::int64_t lastInputMs_ = -kRestAfterMs;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
