@@ -346,6 +346,27 @@ TEST_F(Scaled, SharpSmoothAndWholeFitTheirOwnWay) {
     EXPECT_EQ(scaling->mode(), ScaleMode::Sharp);
 }
 
+// A movie's picture scales with the picture area it is drawn into.
+TEST_F(Scaled, AMovieScalesWithThePictureArea) {
+    run(1);
+    toTitle();
+    form->resize(QSize(1760, 1620));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(scaling->fitted());
+    QImage frame(64, 48, QImage::Format_RGB32);
+    frame.fill(QColor(255, 0, 0));
+    form->Picture1->showMovieFrame(frame);
+    const double f = scaling->placement().factor;
+    const QPoint o = scaling->placement().origin;
+    const QImage shown = viewPixels();
+    const int inside = 8 + PictureBox::kFrame;
+    // Its last column and row, scaled, are the movie's; the next ones are not.
+    const int lastX = int(o.x() + (inside + 63.5) * f), lastY = int(o.y() + (inside + 47.5) * f);
+    EXPECT_EQ(shown.pixelColor(lastX, lastY), QColor(255, 0, 0));
+    EXPECT_NE(shown.pixelColor(int(o.x() + (inside + 65) * f), lastY), QColor(255, 0, 0));
+    EXPECT_NE(shown.pixelColor(lastX, int(o.y() + (inside + 49) * f)), QColor(255, 0, 0));
+}
+
 // On the full screen the game fits the screen (a 1080p screen no longer shows it at 1x in
 // a fifth of it); only whole factors keep the old pixel-exact look.
 TEST_F(Scaled, TheFullScreenFitsTheGame) {
