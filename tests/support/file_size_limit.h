@@ -1,4 +1,6 @@
 #pragma once
+// A nearly full disk for the tests of writes that fail.
+
 #include <csignal>
 #include <sys/resource.h>
 
