@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include "widget_bench_main.h"
 
 #include <chrono>
 
@@ -30,21 +31,14 @@ QImage busyPicture(int seed) {
     return img;
 }
 
-struct Fitted {
-    GameDir dir;
-    RecordingMedia media;
-    std::unique_ptr<GameFolder> folder;
-    std::unique_ptr<MainForm> form;
+struct Fitted : FormOverGame {
     std::unique_ptr<WindowScaling> scaling;
     QImage frames[2] = {busyPicture(1), busyPicture(2)};
     QImage target;
 
     explicit Fitted(ScaleMode mode) {
         dir.script({QStringLiteral("text"), QStringLiteral(".k")});
-        folder = std::make_unique<GameFolder>(dir.path());
-        form = std::make_unique<MainForm>(*folder, media);
-        form->Timer1.stop();
-        form->Timer2.stop();
+        open();
         scaling = std::make_unique<WindowScaling>(*form, 1, false, [] { return QRect(QPoint(), kScreen); });
         scaling->show();
         form->resize(kScreen);
@@ -97,10 +91,4 @@ BENCHMARK(BM_FitFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tess::test
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include "widget_bench_main.h"
 
 #include <chrono>
 #include <fstream>
@@ -32,21 +33,14 @@ void writeThumbnails(const GameDir& dir) {
     }
 }
 
-struct Gallery {
-    GameDir dir;
-    RecordingMedia media;
-    std::unique_ptr<GameFolder> folder;
-    std::unique_ptr<MainForm> form;
+struct Gallery : FormOverGame {
     Gallery() {
         writeThumbnails(dir);
         std::string rec = std::to_string(kPictures) + "\r\n";
         for (int n = 1; n <= kPictures; ++n) rec += "#TRUE#\r\n";
         dir.write("cgmode.dat", rec);
         dir.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
-        folder = std::make_unique<GameFolder>(dir.path());
-        form = std::make_unique<MainForm>(*folder, media);
-        form->Timer1.stop();
-        form->Timer2.stop();
+        open();
         for (int i = 0; i < 3; ++i) form->Timer2_Timer();
         form->show();
         form->CGImage_Click();
@@ -100,11 +94,4 @@ BENCHMARK(BM_GalleryPageTurn)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace tess::test
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include "widget_bench_main.h"
 
 #include <chrono>
 #include <fstream>
@@ -30,17 +31,10 @@ std::string longScript() {
     return s;
 }
 
-struct Game {
-    GameDir dir;
-    RecordingMedia media;
-    std::unique_ptr<GameFolder> folder;
-    std::unique_ptr<MainForm> form;
+struct Game : FormOverGame {
     explicit Game(const std::string& script) {
         dir.write("datafile", script);
-        folder = std::make_unique<GameFolder>(dir.path());
-        form = std::make_unique<MainForm>(*folder, media);
-        form->Timer1.stop();
-        form->Timer2.stop();
+        open();
         for (int i = 0; i < 3; ++i) form->Timer2_Timer();
         form->NewGameImage_Click();
     }
@@ -135,11 +129,4 @@ BENCHMARK(BM_PageTurnTenLines)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace tess::test
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

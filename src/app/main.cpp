@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     tess::Comforts comforts(form);
     device.startAfterFirstPaint(form.Picture1);
     tess::WindowScaling scaling(form, options.scale, options.fullScreen);
+    // An answer to the command line, as its other answers, before the window is shown.
+    if (!scaling.startNote().isEmpty()) std::fputs(scaling.startNote().toLocal8Bit().constData(), stderr);
     tess::Screenshots screenshots(form);
     scaling.show();
     // For measuring start-up: leave as soon as the window has been painted once.

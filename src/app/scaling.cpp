@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 namespace tess {
 
@@ -217,11 +216,12 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
     // command line is answered there.
     const QSize screen = availableArea().size();
     const int fits = largestWindowScale(screen, form_.menuBar()->sizeHint().height());
-    if (scale && *scale > fits) {
-        std::fprintf(stderr, "tessaroon: --scale %d does not fit this screen (%d x %d); using --scale %d\n", *scale,
-                     screen.width(), screen.height(), fits);
-        std::fflush(stderr);
-    }
+    if (scale && *scale > fits)
+        startNote_ = QStringLiteral("tessaroon: --scale %1 does not fit this screen (%2 x %3); using --scale %4\n")
+                         .arg(*scale)
+                         .arg(screen.width())
+                         .arg(screen.height())
+                         .arg(fits);
     scale_ = std::min(scale_, fits);
     present();
     // The player's own drags of the window's edges fit the game to the new size.

@@ -94,6 +94,9 @@ public:
     void nextMode();
     // The window has been given a size of its own (its edges dragged, maximised).
     bool fitted() const { return fitted_; }
+    // What the player is to be told on the terminal about the command line's scale (the
+    // screen cannot hold it); empty when nothing.
+    const QString& startNote() const { return startNote_; }
 
     // While scaled or on the full screen: the view the client area is drawn through and
     // where it stands there. Nothing at 1x in a window.
@@ -121,6 +124,7 @@ private:
     bool fitted_ = false;
     ScaleMode mode_ = ScaleMode::Sharp;
     bool resizing_ = false;  // the window is being resized by us, not by the player
+    QString startNote_;
     Notice notice_;
     GamePlacement placement_;
     // Made at the first need and kept; the form owns it while it is the central widget.

@@ -23,21 +23,25 @@ namespace {
 
 bool sharpPictures = true;
 
-// Each pixel as a `factor` x `factor` block: a row is widened once and copied down.
-QImage enlargeWhole(const QImage& picture, int factor) {
+// Each pixel as a `factor` x `factor` block in `out`: a row is widened once and copied
+// down. `out` is drawn into again when it has the size already (a transition or a movie
+// changes the picture every frame; a new image of this size each time costs more in
+// page faults than the copying itself).
+void enlargeWhole(const QImage& picture, int factor, QImage& out) {
     const QImage source = picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32
                               ? picture
                               : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                                    : QImage::Format_RGB32);
-    QImage out(source.width() * factor, source.height() * factor, source.format());
-    if (out.isNull()) return out;
+    const QSize size = source.size() * factor;
+    if (out.size() != size || out.format() != source.format() || !out.isDetached())
+        out = QImage(size, source.format());
+    if (out.isNull()) return;
     for (int y = 0; y < source.height(); ++y) {
         const auto* from = reinterpret_cast<const quint32*>(source.constScanLine(y));
         auto* first = reinterpret_cast<quint32*>(out.scanLine(y * factor));
         for (int x = 0; x < source.width(); ++x) std::fill_n(first + x * factor, factor, from[x]);
         for (int r = 1; r < factor; ++r) std::memcpy(out.scanLine(y * factor + r), first, std::size_t(out.bytesPerLine()));
     }
-    return out;
 }
 
 }  // namespace
@@ -57,7 +61,7 @@ void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPi
     // crisp edges, and no pixel wider than its neighbour.
     const int factor = int(std::ceil(scale));
     if (cache.key != picture.cacheKey() || cache.factor != factor) {
-        cache.image = enlargeWhole(picture, factor);
+        enlargeWhole(picture, factor, cache.image);
         cache.key = picture.cacheKey();
         cache.factor = factor;
     }
@@ -120,7 +124,10 @@ void PictureBox::paintEvent(QPaintEvent*) {
     p.fillRect(1, h - 2, w - 2, 1, innerLight);
     p.fillRect(w - 2, 1, 1, h - 2, innerLight);
     p.setClipRect(kFrame, kFrame, w - 2 * kFrame, h - 2 * kFrame);
-    if (!image_.isNull()) drawPicture(p, QPoint(kFrame, kFrame), image_, enlargedImage_);
+    // A movie covering the whole area hides the picture under it: that is not drawn.
+    const bool covered = !movieFrame_.isNull() && !movieFrame_.hasAlphaChannel() &&
+                         QRect(QPoint(kFrame, kFrame), movieFrame_.size()).contains(contentsRect());
+    if (!image_.isNull() && !covered) drawPicture(p, QPoint(kFrame, kFrame), image_, enlargedImage_);
     if (!movieFrame_.isNull()) drawPicture(p, QPoint(kFrame, kFrame), movieFrame_, enlargedMovie_);
 }
 

@@ -13,6 +13,30 @@
 
 namespace tess::test {
 
+// A real window over `folder` and `media`, its timers stopped: tests and benchmarks call
+// the tick handlers themselves.
+inline std::unique_ptr<MainForm> stoppedForm(const GameFolder& folder, Media& media) {
+    auto form = std::make_unique<MainForm>(folder, media);
+    form->Timer1.stop();
+    form->Timer2.stop();
+    return form;
+}
+
+// A game folder of its own with a window over it (benchmarks; tests use FormTest).
+struct FormOverGame {
+    GameDir dir;
+    RecordingMedia media;
+    std::unique_ptr<GameFolder> folder;
+    std::unique_ptr<MainForm> form;
+
+    // The window over the folder as it is now, after it has been written.
+    void open() {
+        form.reset();
+        folder = std::make_unique<GameFolder>(dir.path());
+        form = stoppedForm(*folder, media);
+    }
+};
+
 class FormTest : public ::testing::Test {
 protected:
     GameDir game;
@@ -25,9 +49,7 @@ protected:
         media.requests.clear();
         media.ended = false;
         folder = std::make_unique<GameFolder>(game.path());
-        form = std::make_unique<MainForm>(*folder, media);
-        form->Timer1.stop();
-        form->Timer2.stop();
+        form = stoppedForm(*folder, media);
     }
     void toTitle() {
         for (int i = 0; i < 3; ++i) form->Timer2_Timer();
