@@ -68,7 +68,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = std::filesystem::weakly_canonical(start.folder, ec);
 
     tess::GameFolder folder(root);
-    tess::placeRecords(folder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
+    const std::filesystem::path dataHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+    tess::placeRecords(folder, dataHome);
+    // Which pages the reader has read, in the player's own folder for this game.
+    tess::ReadRecord readRecord;
+    if (!dataHome.empty() && dataHome.is_absolute())
+        readRecord = tess::ReadRecord(tess::ownFolder(dataHome, folder) / "read.dat");
     // Sound and movies come up in the background once the window has been painted; the
     // shell (message boxes, the beep, quitting) never waits for them.
     tess::DeferredMedia device(tess::realMediaModule(folder, options.soundFont));
@@ -81,8 +87,8 @@ int main(int argc, char** argv) {
         tess::traceLine(QStringLiteral("media unavailable: ") + why);
         mediaNotice.show(QStringLiteral("サウンドとムービーは使えません: ") + why, 10000);
     });
-    // Keys, the wheel, skip, auto-advance and the backlog.
-    tess::Comforts comforts(form);
+    // Keys, the wheel, skip, auto-advance, the backlog and the steps back.
+    tess::Comforts comforts(form, tess::readAutoTiming(), &readRecord);
     device.startAfterFirstPaint(form.Picture1);
     tess::WindowScaling scaling(form, options.scale, options.fullScreen);
     // An answer to the command line, as its other answers, before the window is shown.

@@ -4,6 +4,7 @@
 // handlers and procedures, each defined in the folder of its subsystem.
 
 #include "app/form_state.h"
+#include "app/page_state.h"
 #include "app/widgets.h"
 #include "platform/game_folder.h"
 #include "platform/media.h"
@@ -178,6 +179,16 @@ public:
     const GameFolder& folder() const { return folder_; }
     Media& media() { return media_; }
 
+    // ---- reading history (scenario/rollback.cpp) ----
+    // The page on screen as it first stood; valid while the story waits for the reader.
+    PageState capturePage() const;
+    // Brings a captured page back at once: the script reads on from where it was then.
+    // False when there is no story to return into.
+    bool restorePage(const PageState& page);
+    // Plays a page's voice again on the voice channel.
+    void replayVoice(const QString& name);
+    bool storyOpen() const { return ScenarioFile.has_value() && !Ended; }
+
 signals:
     // For the reader's comforts (backlog, auto-advance); nothing of the game listens.
     // A page of text has been shown in full; a story has been started, loaded or
@@ -186,7 +197,10 @@ signals:
     void storyStarted();
     // The choice command has shown its two captions; one of them has been taken.
     void choiceOffered();
-    void choiceTaken();
+    void choiceTaken(int index);
+    // A reader's action is over and the story waits on a page or a choice (the state
+    // capturePage() returns).
+    void pageWaiting();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -203,6 +217,33 @@ private:
     // reports, as one armed handler would.
     void asReader(const std::function<void()>& body);
     int readerDepth_ = 0;
+
+    // What the reader's one action did, reported once it is over: every handler that
+    // reads the story holds a StoryStep, and the outermost one says whether the story
+    // now waits on a page.
+    class StoryStep {
+    public:
+        explicit StoryStep(MainForm& form);
+        ~StoryStep();
+        StoryStep(const StoryStep&) = delete;
+        StoryStep& operator=(const StoryStep&) = delete;
+
+    private:
+        MainForm& form_;
+    };
+    int stepDepth_ = 0;
+    bool pageStopped_ = false;
+    // A new story, load or replay: the picture the story began on.
+    void storyBegins();
+
+    // What brings the page back: how the picture came, the sound running, the voice.
+    PictureSource pictureNow_;
+    MusicNow musicNow_;
+    QString waveLoop_;
+    QString movieNow_;  // the movie the story opened (closed: empty)
+    QString pageVoice_;
+    bool choiceOnOffer_ = false;
+    QImage pictureFileForRestore(const QString& name) const;
 
     // Timer1 ticks every 50 ms but has work only while a transition runs: between
     // transitions it rests (the program would wake twenty times a second for nothing)

@@ -3,23 +3,56 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QWheelEvent>
 
 namespace tess {
 
-void Backlog::add(const QString& page) {
-    QString text = page;
+namespace {
+QString withoutLastLineEnds(QString text) {
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
-    if (text.trimmed().isEmpty()) return;
-    pages_.push_back(text);
-    while (pages_.size() > std::size_t(kPages)) pages_.pop_front();
+    return text;
+}
+}  // namespace
+
+void Backlog::push(Entry entry) {
+    // What lay ahead of a page stepped back to is gone once the story reads on.
+    while (int(entries_.size()) > current_ + 1) entries_.pop_back();
+    entries_.push_back(std::move(entry));
+    while (entries_.size() > std::size_t(kPages)) entries_.pop_front();
+    current_ = int(entries_.size()) - 1;
 }
 
-QString Backlog::text() const {
-    QStringList parts;
-    for (const QString& page : pages_) parts << QString(page).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return parts.join(QLatin1String("\n\n"));
+void Backlog::passed(const QString& text) {
+    const QString shown = withoutLastLineEnds(text);
+    if (shown.trimmed().isEmpty()) return;
+    push(Entry{shown, QString(), std::nullopt});
 }
+
+void Backlog::waiting(const PageState& page) { push(Entry{withoutLastLineEnds(page.pageText), QString(), page}); }
+
+void Backlog::chose(const QString& caption) {
+    if (current_ >= 0) entries_[std::size_t(current_)].chosen = caption;
+}
+
+void Backlog::clear() {
+    entries_.clear();
+    current_ = -1;
+}
+
+int Backlog::before(int from) const {
+    for (int i = std::min(from, int(entries_.size())) - 1; i >= 0; --i)
+        if (entries_[std::size_t(i)].page) return i;
+    return -1;
+}
+
+int Backlog::returnable(int index) const {
+    for (int i = std::max(index, 0); i <= current_; ++i)
+        if (entries_[std::size_t(i)].page) return i;
+    return -1;
+}
+
+// ---- the view ----
 
 BacklogView::BacklogView(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -35,28 +68,111 @@ BacklogView::BacklogView(QWidget* parent) : QPlainTextEdit(parent) {
     setPalette(pal);
     setAutoFillBackground(true);
     document()->setDocumentMargin(16);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::PointingHandCursor);
     hide();
 }
 
-void BacklogView::open(const QString& text) {
-    setPlainText(text);
+void BacklogView::open(const Backlog& backlog) {
+    shown_.clear();
+    framed_ = -1;
+    QStringList lines;
+    int block = 0;
+    for (int i = 0; i <= backlog.current(); ++i) {
+        const Backlog::Entry& entry = backlog.entries()[std::size_t(i)];
+        QStringList own;
+        if (!entry.text.isEmpty()) own = QString(entry.text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+        const bool voice = !entry.voice().isEmpty();
+        if (voice) {
+            if (own.isEmpty()) own << QString();
+            own[0].prepend(QString(kVoiceMark) + QLatin1Char(' '));
+        }
+        if (!entry.chosen.isEmpty()) own << QStringLiteral("　→ ") + entry.chosen;
+        if (own.isEmpty()) continue;
+        if (!lines.isEmpty()) {
+            lines << QString();  // a blank line between two pages
+            ++block;
+        }
+        shown_.push_back(Shown{i, block, block + int(own.size()) - 1, voice});
+        block += int(own.size());
+        lines << own;
+    }
+    setPlainText(lines.join(QLatin1Char('\n')));
     show();
     raise();
     setFocus();
+    if (!shown_.empty()) frame(shown_.back().entry);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+const BacklogView::Shown* BacklogView::shownOf(int entry) const {
+    for (const Shown& s : shown_)
+        if (s.entry == entry) return &s;
+    return nullptr;
+}
+
+void BacklogView::frame(int entry) {
+    const Shown* s = shownOf(entry);
+    if (!s) return;
+    framed_ = entry;
+    QList<QTextEdit::ExtraSelection> marks;
+    for (int b = s->firstBlock; b <= s->lastBlock; ++b) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(document()->findBlockByNumber(b));
+        mark.format.setBackground(QColor(255, 255, 255, 48));
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        marks << mark;
+    }
+    setExtraSelections(marks);
+    // The whole page in view, its first line first when it does not fit.
+    QTextCursor last(document()->findBlockByNumber(s->lastBlock));
+    setTextCursor(last);
+    ensureCursorVisible();
+    setTextCursor(QTextCursor(document()->findBlockByNumber(s->firstBlock)));
+    ensureCursorVisible();
+}
+
+int BacklogView::entryAt(QPoint at, bool* onVoice) const {
+    const QTextCursor cursor = cursorForPosition(at);
+    const int block = cursor.blockNumber();
+    for (const Shown& s : shown_) {
+        if (block < s.firstBlock || block > s.lastBlock) continue;
+        if (onVoice) {
+            // The mark is the first character of the page's first line.
+            const QRect markRect = cursorRect(QTextCursor(document()->findBlockByNumber(s.firstBlock)));
+            *onVoice = s.voice && block == s.firstBlock && at.x() < markRect.left() + 2 * fontMetrics().height() &&
+                       at.y() >= markRect.top() && at.y() < markRect.bottom() + 1;
+        }
+        return s.entry;
+    }
+    return -1;
+}
+
 void BacklogView::keyPressEvent(QKeyEvent* event) {
+    auto step = [this](int by) {
+        if (shown_.empty()) return;
+        int at = int(shown_.size()) - 1;
+        for (std::size_t i = 0; i < shown_.size(); ++i)
+            if (shown_[i].entry == framed_) at = int(i);
+        at = std::clamp(at + by, 0, int(shown_.size()) - 1);
+        frame(shown_[std::size_t(at)].entry);
+    };
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Backspace:
         emit closeRequested();
         return;
     case Qt::Key_Up:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        step(-1);
         return;
     case Qt::Key_Down:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        step(+1);
+        return;
+    case Qt::Key_Home:
+        if (!shown_.empty()) frame(shown_.front().entry);
+        return;
+    case Qt::Key_End:
+        if (!shown_.empty()) frame(shown_.back().entry);
         return;
     case Qt::Key_PageUp:
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
@@ -64,13 +180,41 @@ void BacklogView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (framed_ >= 0) emit returnRequested(framed_);
+        return;
+    case Qt::Key_Space:
+        if (const Shown* s = shownOf(framed_); s && s->voice) emit voiceRequested(framed_);
+        return;
     default:
         event->accept();  // nothing reaches the game under the backlog
     }
 }
 
 void BacklogView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) emit closeRequested();
+    event->accept();
+    if (event->button() == Qt::RightButton) {
+        emit closeRequested();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    bool onVoice = false;
+    const int entry = entryAt(event->position().toPoint(), &onVoice);
+    if (entry < 0) return;
+    frame(entry);
+    if (onVoice) emit voiceRequested(entry);
+    else emit returnRequested(entry);
+}
+
+void BacklogView::mouseMoveEvent(QMouseEvent* event) {
+    const int entry = entryAt(event->position().toPoint());
+    if (entry >= 0 && entry != framed_) {
+        // The frame follows the pointer without scrolling under it.
+        const int keep = verticalScrollBar()->value();
+        frame(entry);
+        verticalScrollBar()->setValue(keep);
+    }
     event->accept();
 }
 

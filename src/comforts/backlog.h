@@ -1,11 +1,14 @@
 #pragma once
-// The backlog: the text of the last pages read, and the view that shows it over the
-// game until the reader closes it.
+// The backlog: the last pages read, each with what it takes to return to it, and the
+// view that shows them over the game until the reader closes it or returns to one.
+
+#include "app/page_state.h"
 
 #include <QPlainTextEdit>
 #include <QString>
-#include <QStringList>
 #include <deque>
+#include <optional>
+#include <vector>
 
 namespace tess {
 
@@ -13,31 +16,77 @@ class Backlog {
 public:
     static constexpr int kPages = 200;
 
-    void add(const QString& page);
-    void clear() { pages_.clear(); }
-    const std::deque<QString>& pages() const { return pages_; }
-    // The pages, oldest first, a blank line between two.
-    QString text() const;
+    struct Entry {
+        QString text;    // without its last line ends
+        QString chosen;  // the caption taken at this page's choice
+        std::optional<PageState> page;  // none for a page the story read on from at once
+        QString voice() const { return page ? page->voice : QString(); }
+    };
+
+    // A page the story read through without waiting.
+    void passed(const QString& text);
+    // The page the story now waits on. What came after the page on screen (pages left
+    // by a step back) is dropped: the story goes on from here.
+    void waiting(const PageState& page);
+    // The caption taken at the page on screen.
+    void chose(const QString& caption);
+    void clear();
+
+    const std::deque<Entry>& entries() const { return entries_; }
+    // The page on screen; -1 before the first.
+    int current() const { return current_; }
+    // The page a step back from `from` returns to; -1 when there is none.
+    int before(int from) const;
+    // The page a return to `index` brings back: it, or the next one the story waited on.
+    int returnable(int index) const;
+    // Brings the page on screen to `index` (a step back or a return).
+    void moveTo(int index) { current_ = index; }
 
 private:
-    std::deque<QString> pages_;
+    void push(Entry entry);
+    std::deque<Entry> entries_;
+    int current_ = -1;
 };
 
-// Read-only, scrolled to the newest page when opened. Escape, a right click or turning
-// the wheel on past the newest page close it.
+// The pages up to the one on screen, oldest first, scrolled to the newest when opened.
+// A frame marks one page: the arrows move it, Enter or a click returns to its page, and
+// a voice's mark (or Space) plays the page's voice again. Escape, a right click or
+// turning the wheel on past the newest page close it.
 class BacklogView : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit BacklogView(QWidget* parent);
-    void open(const QString& text);
+    void open(const Backlog& backlog);
+    // The entry the frame is on; -1 when none.
+    int framed() const { return framed_; }
+    void frame(int entry);
+    // The entry shown at a point of the viewport, and whether the point is on its voice's
+    // mark; -1 when none is there.
+    int entryAt(QPoint at, bool* onVoice = nullptr) const;
+
+    static constexpr QChar kVoiceMark = QChar(0x266A);  // ♪
 
 signals:
     void closeRequested();
+    void returnRequested(int entry);
+    void voiceRequested(int entry);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct Shown {
+        int entry;
+        int firstBlock;
+        int lastBlock;
+        bool voice;
+    };
+    std::vector<Shown> shown_;  // the entries with something to show, in order
+    int framed_ = -1;
+    const Shown* shownOf(int entry) const;
 };
 
 }  // namespace tess

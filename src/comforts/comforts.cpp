@@ -59,14 +59,43 @@ void drawAutoSign(QPainter& p, QRect) {
     for (int x : {3, 11}) p.drawPolygon(QPolygon({QPoint(x, 3), QPoint(x + 7, 8), QPoint(x, 13)}));
 }
 
+// The sign that skipping runs: two "play" triangles with a bar, the fast-forward sign.
+void drawSkipSign(QPainter& p, QRect) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 160, 160));
+    for (int x : {2, 9}) p.drawPolygon(QPolygon({QPoint(x, 3), QPoint(x + 7, 8), QPoint(x, 13)}));
+    p.drawRect(17, 3, 2, 10);
+}
+
+// What stands in for the text window while it is hidden: the window's own background.
+class TextCover : public QWidget {
+public:
+    explicit TextCover(QWidget* parent) : QWidget(parent) {
+        setAutoFillBackground(true);
+        hide();
+    }
+};
+
 }  // namespace
+
+AutoTiming clampedTiming(AutoTiming timing) {
+    return {std::clamp(timing.pageMs, kMinPageMs, kMaxPageMs), std::clamp(timing.charMs, kMinCharMs, kMaxCharMs)};
+}
 
 AutoTiming readAutoTiming() {
     const auto settings = openPreferences();
     AutoTiming timing;
-    timing.pageMs = std::clamp(settings->value(QStringLiteral("auto/pageMs"), timing.pageMs).toInt(), 0, 60'000);
-    timing.charMs = std::clamp(settings->value(QStringLiteral("auto/charMs"), timing.charMs).toInt(), 0, 10'000);
-    return timing;
+    // A value that is no number keeps the default.
+    bool ok = false;
+    if (const int v = settings->value(QStringLiteral("auto/pageMs")).toInt(&ok); ok) timing.pageMs = v;
+    if (const int v = settings->value(QStringLiteral("auto/charMs")).toInt(&ok); ok) timing.charMs = v;
+    return clampedTiming(timing);
+}
+
+bool readSkipAll() {
+    const auto settings = openPreferences();
+    return settings->value(QStringLiteral("skip/all"), false).toBool();
 }
 
 int autoDelayMs(const QString& page, AutoTiming timing) {
@@ -76,7 +105,8 @@ int autoDelayMs(const QString& page, AutoTiming timing) {
     return int(std::min<qint64>(timing.pageMs + qint64(chars) * timing.charMs, 600'000));
 }
 
-Comforts::Comforts(MainForm& form, AutoTiming timing) : form_(form), timing_(timing) {
+Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
+    : form_(form), timing_(timing), read_(read ? read : &ownRead_), skipAll_(readSkipAll()) {
     skipTimer.setTimerType(Qt::PreciseTimer);
     skipTimer.setInterval(kSkipMs);
     connect(&skipTimer, &QTimer::timeout, this, &Comforts::skipTick);
@@ -91,24 +121,43 @@ Comforts::Comforts(MainForm& form, AutoTiming timing) : form_(form), timing_(tim
     autoMark_ = new Mark(form_.Client, drawAutoSign);
     const QRect text = form_.Label1->geometry();
     autoMark_->setGeometry(text.right() - 22, form_.Client->height() - 18, 22, 16);
+    skipMark_ = new Mark(form_.Client, drawSkipSign);
+    skipMark_->setGeometry(text.right() - 46, form_.Client->height() - 18, 22, 16);
+    // The text window's part of the client area: all below the picture.
+    textCover_ = new TextCover(form_.Client);
+    const int below = form_.Picture1->geometry().bottom() + 1;
+    textCover_->setGeometry(0, below, form_.Client->width(), form_.Client->height() - below);
     backlogView_ = new BacklogView(form_.Client);
     backlogView_->setGeometry(form_.Client->rect());
     backlogView_->setFont(form_.Label1->font());
     connect(backlogView_, &BacklogView::closeRequested, this, &Comforts::closeBacklog);
+    connect(backlogView_, &BacklogView::returnRequested, this, &Comforts::returnTo);
+    connect(backlogView_, &BacklogView::voiceRequested, this, [this](int entry) {
+        if (entry >= 0 && entry < int(backlog_.entries().size()))
+            form_.replayVoice(backlog_.entries()[std::size_t(entry)].voice());
+    });
 
     connect(&form_, &MainForm::pageShown, this, &Comforts::pageShown);
     connect(&form_, &MainForm::storyStarted, this, [this] {
         backlog_.clear();
+        pending_.clear();
         closeBacklog();
+        showText();
         choiceOffered_ = false;
     });
+    connect(&form_, &MainForm::pageWaiting, this, &Comforts::pageWaiting);
     connect(&form_, &MainForm::choiceOffered, this, [this] { choiceOffered_ = true; });
     // The devices outlive the window and these comforts: a pad's action reaches them only
     // while they are there.
     form_.media().setGamepadHandler([self = QPointer<Comforts>(this)](PadEvent e) {
         if (self) self->gamepad(e);
     });
-    connect(&form_, &MainForm::choiceTaken, this, [this] { choiceOffered_ = false; });
+    // A story already waiting (comforts come after the window) starts the history.
+    if (form_.storyOpen() && inStory()) pageWaiting();
+    connect(&form_, &MainForm::choiceTaken, this, [this](int index) {
+        choiceOffered_ = false;
+        backlog_.chose(form_.lblSel[index]->text());
+    });
     qApp->installEventFilter(this);
 }
 
@@ -141,7 +190,8 @@ void Comforts::gamepad(PadEvent event) {
     case PadAction::Menu: key = QApplication::activePopupWidget() ? Qt::Key_Escape : Qt::Key_F10; break;
     case PadAction::Auto: key = Qt::Key_A; break;
     case PadAction::Backlog: key = Qt::Key_L; break;
-    case PadAction::StepBack: return;  // no pages to step back to yet
+    case PadAction::StepBack: key = Qt::Key_PageUp; break;
+    case PadAction::HideText: key = Qt::Key_H; break;
     case PadAction::Skip: return;
     }
     // To whatever the keyboard would reach: an open menu, a message box, the backlog, the
@@ -311,6 +361,23 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != form_.window()) return false;
     if (backlogOpen()) return false;  // the backlog takes them itself
+    if (textHidden() && !QApplication::activePopupWidget()) {
+        // Any click or key only brings the text window back.
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const bool key = event->type() == QEvent::KeyPress &&
+                         !QList<int>{Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Meta}.contains(
+                             static_cast<QKeyEvent*>(event)->key());
+        if (press || key) {
+            showText();
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease || event->type() == QEvent::Wheel) return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+        form_.Client->isAncestorOf(widget) && inStory() && !form_.Ended) {
+        hideText();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
         return handleKey(static_cast<QKeyEvent*>(event));
@@ -432,6 +499,13 @@ bool Comforts::handleKey(QKeyEvent* event) {
     case Qt::Key_L:
         openBacklog();
         return true;
+    case Qt::Key_PageUp:
+        stepBack();
+        return true;
+    case Qt::Key_H:
+        if (!inStory()) return false;
+        hideText();
+        return true;
     default:
         return false;
     }
@@ -450,7 +524,7 @@ bool Comforts::handleWheel(QWheelEvent* event) {
     wheelTurn_ -= notches * kWheelNotch;
     if (notches < 0) {  // toward the reader
         for (int i = 0; i < -notches; ++i) advance();
-    } else if (notches > 0 && !backlog_.pages().empty() && inStory()) {
+    } else if (notches > 0 && !backlog_.entries().empty() && inStory()) {
         openBacklog();
     }
     return true;
@@ -466,16 +540,24 @@ void Comforts::startSkip() {
     skipTimer.start(kSkipOnsetMs);
 }
 
-void Comforts::stopSkip() { skipTimer.stop(); }
+void Comforts::stopSkip() {
+    skipTimer.stop();
+    skipMark_->hide();
+}
 
 void Comforts::skipTick() {
     skipTimer.setInterval(kSkipMs);
     // It stops where the reader has something to decide or to read anew: a choice, a
-    // message box, the end of the story and the title screen.
+    // message box, a page not read before (unless all is skipped), the end of the story
+    // and the title screen.
     if (form_.Ended || QApplication::activeModalWidget() || choicesShown() || !form_.imgAhead->isVisibleTo(&form_) ||
-        backlogOpen()) {
+        backlogOpen() || !(pageWasRead_ || skipAll_)) {
         stopSkip();
         return;
+    }
+    if (skipMark_->isHidden()) {
+        skipMark_->show();
+        skipMark_->raise();
     }
     advance();  // during a transition the button is off: it runs its course first
 }
@@ -492,7 +574,7 @@ void Comforts::setAuto(bool on) {
 }
 
 void Comforts::pageShown(const QString& text) {
-    backlog_.add(text);
+    pending_ << text;
     if (!autoOn_) return;
     voiceWait_.invalidate();
     autoTimer.start(autoDelayMs(text, timing_));
@@ -519,15 +601,68 @@ void Comforts::autoTick() {
     if (form_.imgAhead->isVisibleTo(&form_) && !form_.imgAhead->isEnabled()) autoTimer.start(kRecheckMs);
 }
 
+// ---- reading history ----
+
+// The story waits: the page joins the backlog (after any it read through on the way),
+// and the read record says whether it was read before.
+void Comforts::pageWaiting() {
+    const PageState page = form_.capturePage();
+    if (!pending_.isEmpty() && pending_.back() == page.pageText) pending_.removeLast();
+    for (const QString& text : std::as_const(pending_)) backlog_.passed(text);
+    pending_.clear();
+    backlog_.waiting(page);
+    pageWasRead_ = read_->contains(page.position);
+    read_->add(page.position);
+    if (skipping() && !pageWasRead_ && !skipAll_) stopSkip();
+}
+
+bool Comforts::restore(int entry) {
+    if (entry < 0 || entry >= int(backlog_.entries().size()) || form_.Ended) return false;
+    const Backlog::Entry& e = backlog_.entries()[std::size_t(entry)];
+    if (!e.page || QApplication::activeModalWidget()) return false;
+    stopSkip();
+    hideFocus();
+    showText();
+    if (!form_.restorePage(*e.page)) return false;
+    if (autoOn_) setAuto(false);  // a look back is read at the reader's pace
+    backlog_.moveTo(entry);
+    choiceOffered_ = e.page->choice;
+    pageWasRead_ = true;
+    pending_.clear();
+    return true;
+}
+
+bool Comforts::stepBack() {
+    if (!inStory() || !form_.storyOpen()) return false;
+    return restore(backlog_.before(backlog_.current()));
+}
+
+bool Comforts::returnTo(int entry) {
+    closeBacklog();
+    if (!form_.storyOpen()) return false;
+    return restore(backlog_.returnable(entry));
+}
+
+void Comforts::hideText() {
+    if (!textCover_->isHidden()) return;
+    stopSkip();
+    hideFocus();
+    textCover_->show();
+    textCover_->raise();
+}
+
+void Comforts::showText() { textCover_->hide(); }
+
 // ---- backlog ----
 
 bool Comforts::backlogOpen() const { return !backlogView_->isHidden(); }
 
 void Comforts::openBacklog() {
-    if (backlog_.pages().empty() || form_.Ended) return;
+    if (backlog_.current() < 0 || form_.Ended) return;
     stopSkip();
+    showText();
     backlogView_->setGeometry(form_.Client->rect());
-    backlogView_->open(backlog_.text());
+    backlogView_->open(backlog_);
 }
 
 void Comforts::closeBacklog() {

@@ -1,12 +1,15 @@
 #pragma once
 // What a reader expects of a player today, on top of the game's own mouse-driven window:
 // keys and the wheel, skipping read text while Ctrl is held, reading on by itself (A),
-// and a backlog of the last pages (wheel up or L). Each one acts through the very
-// handlers a click reaches, and only when the mouse could reach them; while the reader
-// uses none of them nothing of the game's screens, sounds or files changes.
+// a backlog of the last pages (wheel up or L) to return to, a step back a page (Page
+// Up), and the text window hidden for a look at the picture (H, right click). Each one
+// acts through the very handlers a click reaches, and only when the mouse could reach
+// them; while the reader uses none of them nothing of the game's screens, sounds or
+// files changes.
 
 #include "comforts/backlog.h"
 #include "platform/gamepad_mapper.h"
+#include "platform/read_record.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -28,8 +31,14 @@ struct AutoTiming {
     int pageMs = 1500;
     int charMs = 60;
 };
-// The reader's own timing from the user's configuration ("auto/pageMs", "auto/charMs").
+// The reader's own timing from the user's configuration ("auto/pageMs", "auto/charMs"),
+// each kept within what the settings window offers.
 AutoTiming readAutoTiming();
+constexpr int kMinPageMs = 500, kMaxPageMs = 10'000;
+constexpr int kMinCharMs = 0, kMaxCharMs = 200;
+AutoTiming clampedTiming(AutoTiming timing);
+// Whether skipping passes unread pages too ("skip/all"); by default it stops at them.
+bool readSkipAll();
 // The time a page stays; line ends do not count as characters.
 int autoDelayMs(const QString& page, AutoTiming timing);
 
@@ -44,7 +53,8 @@ public:
     // How long the wheel is left alone after the backlog closes.
     static constexpr int kWheelRestMs = 400;
 
-    explicit Comforts(MainForm& form, AutoTiming timing = readAutoTiming());
+    // `read` keeps which pages were read (in memory only when none is given).
+    explicit Comforts(MainForm& form, AutoTiming timing = readAutoTiming(), ReadRecord* read = nullptr);
     ~Comforts() override;
 
     // The timers' handlers; tests call them to advance time.
@@ -55,6 +65,22 @@ public:
     QTimer wheelRest;  // running: the wheel is resting (tests stop it to move time on)
 
     bool skipping() const { return skipTimer.isActive(); }
+    bool skipAll() const { return skipAll_; }
+    void setSkipAll(bool all) { skipAll_ = all; }
+    void setTiming(AutoTiming timing) { timing_ = timing; }
+    AutoTiming timing() const { return timing_; }
+    // Whether the page on screen had been read before it was shown.
+    bool pageWasRead() const { return pageWasRead_; }
+    const ReadRecord& readRecord() const { return *read_; }
+    QWidget* skipMark() const { return skipMark_; }
+    // One page back, or back to a page of the backlog; false when there is none.
+    bool stepBack();
+    bool returnTo(int entry);
+    // The text window hidden for a look at the whole picture; any click or key brings
+    // it back.
+    bool textHidden() const { return !textCover_->isHidden(); }
+    void hideText();
+    void showText();
     bool autoOn() const { return autoOn_; }
     void setAuto(bool on);
     const Backlog& backlog() const { return backlog_; }
@@ -95,9 +121,18 @@ private:
     void startSkip();
     void stopSkip();
     void pageShown(const QString& text);
+    void pageWaiting();
+    bool restore(int entry);
 
     MainForm& form_;
     AutoTiming timing_;
+    ReadRecord ownRead_;
+    ReadRecord* read_ = nullptr;
+    bool skipAll_ = false;
+    bool pageWasRead_ = false;
+    QStringList pending_;  // pages reported since the story last waited
+    QWidget* skipMark_ = nullptr;
+    QWidget* textCover_ = nullptr;
     Backlog backlog_;
     BacklogView* backlogView_ = nullptr;
     QWidget* focusMark_ = nullptr;

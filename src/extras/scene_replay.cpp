@@ -7,6 +7,7 @@
 namespace tess {
 
 void MainForm::StartSceneReplay() {
+    StoryStep step(*this);
     CGMode = SceneMode = MusicMode = LoadMode = false;
     TitleMode = false;
     GameMode = true;
@@ -36,7 +37,7 @@ void MainForm::StartSceneReplay() {
             const std::string_view line = ScenarioFile->readLine();
             if (line.empty() || line.front() != '.' || line.substr(1) != marker) continue;
             imgAhead->setShown(true);
-            emit storyStarted();
+            storyBegins();
             readPages(false);
             return;
         }

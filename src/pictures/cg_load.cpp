@@ -13,8 +13,13 @@ void MainForm::CGLoad(const QString& text) {
     if (*n < 1 || *n > kCGPictures) throw ScenarioError::outOfRange(QStringLiteral(".c ") + text);
     CGSeen[*n] = true;
     WriteCGRecord();
-    Picture1->setPicture(loadPicture(cgName(*n, text)));
+    const QString name = cgName(*n, text);
+    Picture1->setPicture(loadPicture(name));
     Picture1->refresh();
+    pictureNow_.assignedFile = name;
+    pictureNow_.assignedHeld = QImage();
+    pictureNow_.area = PictureSource::Area::Assigned;
+    pictureNow_.areaHeld = QImage();
 }
 
 void MainForm::WriteCGRecord() {

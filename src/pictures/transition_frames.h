@@ -20,6 +20,10 @@ constexpr int kAreaWidth = 640;
 constexpr int kAreaHeight = 480;
 constexpr PixelRect kWholeArea{0, 0, kAreaWidth, kAreaHeight};
 
+// A picture as a buffer holds it: 32-bit and exactly the area's size; a picture of
+// another size keeps its top-left corner, black elsewhere.
+QImage asBuffer(const QImage& picture);
+
 // The off-screen buffers a copy reads: Master(0) holds the incoming picture, Master(1)
 // the outgoing one.
 enum class Buffer : uint8_t { Incoming = 0, Outgoing = 1 };

@@ -10,8 +10,6 @@
 
 namespace tess {
 
-namespace {
-
 // A picture as a buffer holds it: 32-bit and exactly the area's size, so every copy of
 // "the whole picture" reads a defined 640 x 480 rectangle. A picture of another size
 // keeps its top-left corner; what it does not cover is black.
@@ -24,6 +22,8 @@ QImage asBuffer(const QImage& picture) {
     stretchCopy(buffer, part, rgb, part);
     return buffer;
 }
+
+namespace {
 
 // The area's persistent image is where the frames go. Before the first picture, or
 // after a picture of another size was assigned, it is not 640 x 480: it becomes so here,
@@ -68,8 +68,13 @@ void MainForm::StartTransition(uint8_t kind, const QString& text) {
         Timer1.start();
     }
     imgAhead->setEnabled(false);
-    Master[0] = asBuffer(loadPicture(CGFileName(static_cast<int>(*n + 1))));
+    const QString incoming = CGFileName(static_cast<int>(*n + 1));
+    Master[0] = asBuffer(loadPicture(incoming));
     Master[1] = asBuffer(loadPicture(cgName(*n, text)));
+    // What the area shows once it is over.
+    pictureNow_.area = PictureSource::Area::Buffered;
+    pictureNow_.areaFile = incoming;
+    pictureNow_.areaHeld = QImage();
 }
 
 void MainForm::EffectA(const QString& text) { StartTransition(uint8_t(TransitionKind::Squeeze), text); }

@@ -41,6 +41,7 @@ std::vector<PadEvent> GamepadMapper::button(PadButton button, bool down, std::in
     case PadButton::B: if (down) out.push_back({PadAction::Back}); break;
     case PadButton::Start: if (down) out.push_back({PadAction::Menu}); break;
     case PadButton::Y: if (down) out.push_back({PadAction::Auto}); break;
+    case PadButton::X: if (down) out.push_back({PadAction::HideText}); break;
     case PadButton::LeftShoulder: if (down) out.push_back({PadAction::StepBack}); break;
     default: break;
     }

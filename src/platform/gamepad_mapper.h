@@ -2,7 +2,8 @@
 // A gamepad's buttons, sticks and triggers turned into the reader's actions, the same
 // ones the keys give: A activates, B goes back, the d-pad and the left stick move (held,
 // they repeat), Start opens the menus, Y toggles auto, the right trigger held skips, the
-// left trigger opens the backlog, the left shoulder steps a page back.
+// left trigger opens the backlog, the left shoulder steps a page back, X hides the text
+// window.
 //
 // Sticks and triggers count as pressed past 40 % of their travel and as released under
 // 25 %, so a stick resting near the middle does not flicker. No SDL here: the sound and
@@ -14,7 +15,7 @@
 
 namespace tess {
 
-enum class PadAction { Activate, Back, Up, Down, Left, Right, Menu, Auto, Skip, Backlog, StepBack };
+enum class PadAction { Activate, Back, Up, Down, Left, Right, Menu, Auto, Skip, Backlog, StepBack, HideText };
 
 struct PadEvent {
     PadAction action;

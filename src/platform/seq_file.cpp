@@ -76,8 +76,9 @@ LineReader::LineReader(int fd, std::string bytes) : fd_(fd), buf_(std::move(byte
 
 LineReader::LineReader(LineReader&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), buf_(std::move(other.buf_)), pos_(other.pos_), len_(other.len_),
-      eof_(other.eof_), cut_(std::move(other.cut_)) {
+      base_(other.base_), eof_(other.eof_), cut_(std::move(other.cut_)) {
     other.pos_ = other.len_ = 0;
+    other.base_ = 0;
     other.eof_ = true;
 }
 
@@ -88,9 +89,11 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
         buf_ = std::move(other.buf_);
         pos_ = other.pos_;
         len_ = other.len_;
+        base_ = other.base_;
         eof_ = other.eof_;
         cut_ = std::move(other.cut_);
         other.pos_ = other.len_ = 0;
+        other.base_ = 0;
         other.eof_ = true;
     }
     return *this;
@@ -104,6 +107,7 @@ bool LineReader::fill() {
     if (eof_) return false;
     if (pos_ > 0) {
         buf_.erase(0, pos_);
+        base_ += pos_;
         len_ -= pos_;
         pos_ = 0;
     }
@@ -164,12 +168,21 @@ std::string_view LineReader::readLine() {
     return cut_;
 }
 
-void LineReader::rewind() {
-    pos_ = 0;
+void LineReader::rewind() { seek(0); }
+
+void LineReader::seek(std::uint64_t offset) {
     cut_.clear();
-    if (fd_ < 0) return;
-    len_ = 0;
-    eof_ = ::lseek(fd_, 0, SEEK_SET) != 0;
+    if (offset >= base_ && offset - base_ <= len_) {
+        pos_ = std::size_t(offset - base_);
+        return;
+    }
+    if (fd_ < 0) {  // past the end of what is held: the end
+        pos_ = len_;
+        return;
+    }
+    pos_ = len_ = 0;
+    base_ = offset;
+    eof_ = ::lseek(fd_, off_t(offset), SEEK_SET) != off_t(offset);
 }
 
 // ---- FreeFormatReader ----

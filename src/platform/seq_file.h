@@ -34,6 +34,9 @@ public:
     // lone LF each end a line; the last line needs no end. Call only when !atEnd().
     std::string_view readLine();
     void rewind();
+    // The byte offset of the next line in the file, and a return to such an offset.
+    std::uint64_t position() const { return base_ + pos_; }
+    void seek(std::uint64_t offset);
 
 private:
     LineReader(int fd, std::string bytes);
@@ -45,6 +48,7 @@ private:
     std::string buf_;  // buf_[pos_, len_) is not read yet
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::uint64_t base_ = 0;  // the file offset of buf_[0]
     bool eof_ = true;
     std::string cut_;  // the kept start of an over-long line
 };

@@ -42,6 +42,7 @@ std::optional<int16_t> MainForm::readSlot(int N) const {
 void MainForm::LoadSlot(int N) {
     // A slot that holds no save is reported before anything changes, so the player stays
     // where they were: on the title's load menu or in the story, with the music playing.
+    StoryStep step(*this);
     const auto saved = readSlot(N);
     if (!saved) {
         media_.messageBox(QStringLiteral("ロード"), QStringLiteral("セーブ%1にはデータがありません。").arg(slotCaption(N)));
@@ -73,7 +74,7 @@ void MainForm::LoadPart() {
         if (!path) throw ScenarioError::fileNotFound(QStringLiteral("datafile"));
         ScenarioFile = LineReader::open(*path);
         if (!ScenarioFile) throw ScenarioError::unreadable(QStringLiteral("datafile"));
-        emit storyStarted();
+        storyBegins();
         // The marker is plain ASCII, so lines are compared as bytes, undecoded; only the
         // first character, one or two bytes, is passed over.
         const std::string marker = "p " + std::to_string(SavePoint);

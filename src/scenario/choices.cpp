@@ -26,12 +26,15 @@ void MainForm::ShowChoices() {
         }
         nextLine();  // the block's fifth line is never shown
     });
+    choiceOnOffer_ = true;
     emit choiceOffered();
 }
 
 void MainForm::imgSel_Click(int Index) {
     if (Loading) return;
-    emit choiceTaken();
+    StoryStep step(*this);
+    choiceOnOffer_ = false;
+    emit choiceTaken(Index);
     for (int i : {0, 1}) lblSel[i]->setText(QString());
     txtTell->setVisible(true);
     imgAhead->setShown(true);

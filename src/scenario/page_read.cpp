@@ -27,6 +27,7 @@ void MainForm::asReader(const std::function<void()>& body) {
 }
 
 void MainForm::imgAhead_Click() {
+    StoryStep step(*this);
     asReader([this] { readPages(false); });
 }
 
@@ -41,6 +42,7 @@ void MainForm::readPages(bool appendOnly) {
     for (;;) {
         if (!appendOnly && !PageText.isEmpty()) {
             report();
+            pageVoice_.clear();
             PageText.clear();
             txtTell->clear();
         }
@@ -68,10 +70,12 @@ void MainForm::readPages(bool appendOnly) {
         }
         if (!command) {
             report();
+            pageStopped_ = true;
             return;
         }
         if (RunCommand(*command) != After::Continue) {
             report();
+            pageStopped_ = true;
             return;
         }
         appendOnly = false;
@@ -79,6 +83,7 @@ void MainForm::readPages(bool appendOnly) {
 }
 
 void MainForm::NewGame_Click() {
+    StoryStep step(*this);
     // From an extras room the story's screen is laid out first: the room's buttons, its
     // caption and its frame would otherwise stay over the story's text and take its keys.
     if (CGMode || SceneMode || MusicMode || AnimeMode) {
@@ -103,6 +108,7 @@ void MainForm::NewGame_Click() {
 }
 
 void MainForm::NewGameImage_Click() {
+    StoryStep step(*this);
     if (LoadMode) {
         LoadSlot(1);
         return;
@@ -124,7 +130,7 @@ void MainForm::StartScenario() {
         if (!path) throw ScenarioError::fileNotFound(QStringLiteral("datafile"));
         ScenarioFile = LineReader::open(*path);
         if (!ScenarioFile) throw ScenarioError::unreadable(QStringLiteral("datafile"));
-        emit storyStarted();
+        storyBegins();
         readPages(true);
     });
 }

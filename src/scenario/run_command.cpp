@@ -28,6 +28,7 @@ MainForm::After MainForm::RunCommand(const QString& command) {
     case 'a':
         media_.movieCommand(QStringLiteral("Close"));
         media_.movieCommand(QStringLiteral("stop"));
+        movieNow_.clear();
         EffectA(arg);
         return After::Continue;
     case 'b':
@@ -36,6 +37,7 @@ MainForm::After MainForm::RunCommand(const QString& command) {
     case 'c':
         media_.movieCommand(QStringLiteral("Close"));
         media_.movieCommand(QStringLiteral("stop"));
+        movieNow_.clear();
         CGLoad(arg);
         return After::Continue;
     case 'd':
@@ -44,6 +46,7 @@ MainForm::After MainForm::RunCommand(const QString& command) {
     case 'v':
         if (!admittedBy(VoiceFlag)) return After::Stop;
         SoundSE(arg);
+        pageVoice_ = arg;
         return After::Continue;
     case 'n':
         if (!admittedBy(SEFlag)) return After::Stop;

@@ -10,6 +10,7 @@ constexpr int kModeStopped = 525;
 
 void MainForm::AVILoad(const QString& name) {
     PlayMovieFile(fullName(name));
+    movieNow_ = name;
 }
 
 // Opens the movie at `path` for display inside Picture1 and starts it from its first

@@ -8,7 +8,10 @@ constexpr int kAsync = 1;
 constexpr int kAsyncLoop = 9;
 }  // namespace
 
-void MainForm::StopWave() { media_.wave(std::nullopt, kAsync); }
+void MainForm::StopWave() {
+    media_.wave(std::nullopt, kAsync);
+    waveLoop_.clear();
+}
 
 void MainForm::SoundSE(const QString& name) {
     StopWave();
@@ -18,6 +21,7 @@ void MainForm::SoundSE(const QString& name) {
 void MainForm::SoundSELoop(const QString& name) {
     StopWave();
     media_.wave(fullName(name), kAsyncLoop);
+    waveLoop_ = name;
 }
 
 }  // namespace tess

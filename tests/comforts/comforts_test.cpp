@@ -41,7 +41,7 @@ protected:
     }
     void startWithComforts() {
         startStory();
-        comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{1500, 60});
+        comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{1500, 60}, &read);
     }
     void TearDown() override { comforts.reset(); }
 
@@ -56,6 +56,13 @@ protected:
     }
     bool choicesShown() const { return !form->lblSel[0]->isHidden(); }
 
+    std::vector<QString> backlogTexts() const {
+        std::vector<QString> texts;
+        for (const auto& entry : comforts->backlog().entries()) texts.push_back(entry.text);
+        return texts;
+    }
+
+    ReadRecord read;  // kept from one window to the next, as the player keeps it
     std::unique_ptr<tess::Comforts> comforts;
 };
 
@@ -252,14 +259,16 @@ TEST_F(Comforts, F10AndALoneAltOpenTheMenuBar) {
     EXPECT_EQ(form->menuBar()->activeAction(), nullptr);
 }
 
-TEST_F(Comforts, CtrlSkipsPagesUntilTheChoiceWithTheRequestsOfClicks) {
-    // The reference: clicks all the way to the choice.
-    startStory();
+TEST_F(Comforts, CtrlSkipsReadPagesUntilTheChoiceWithTheRequestsOfClicks) {
+    // The reference: clicks all the way to the choice, the pages read as they come.
+    startWithComforts();
     media.requests.clear();
     form->imgAhead_Click();
     finishTransition();
     form->imgAhead_Click();
     const QStringList clickRequests = media.requests;
+    comforts.reset();
+    ASSERT_EQ(read.size(), 3u);
 
     startWithComforts();
     media.requests.clear();
@@ -334,9 +343,10 @@ TEST_F(Comforts, TheBacklogKeepsTheLastPagesAndANewStoryClearsIt) {
     key(Qt::Key_Space);
     finishTransition();
     key(Qt::Key_Space);
-    const std::deque<QString> expected = {QStringLiteral("page two"), QStringLiteral("page three, after a transition"),
-                                          QStringLiteral("before the choice")};
-    EXPECT_EQ(comforts->backlog().pages(), expected);  // page one came before the reader watched
+    const std::vector<QString> expected = {QStringLiteral("page one"), QStringLiteral("page two"),
+                                           QStringLiteral("page three, after a transition"),
+                                           QStringLiteral("before the choice")};
+    EXPECT_EQ(backlogTexts(), expected);
 
     auto* view = form->Client->findChild<BacklogView*>();
     ASSERT_NE(view, nullptr);
@@ -366,14 +376,19 @@ TEST_F(Comforts, TheBacklogKeepsTheLastPagesAndANewStoryClearsIt) {
     // A new story starts an empty backlog. (At its start the page is added to what the
     // text window holds, so its first page shows the choice's text too.)
     form->NewGame_Click();
-    ASSERT_EQ(comforts->backlog().pages().size(), 1u);
-    EXPECT_TRUE(comforts->backlog().pages().back().endsWith(QStringLiteral("page one")));
+    ASSERT_EQ(backlogTexts().size(), 1u);
+    EXPECT_TRUE(backlogTexts().back().endsWith(QStringLiteral("page one")));
 
     Backlog many;
-    for (int i = 0; i < 250; ++i) many.add(QString::number(i) + QStringLiteral("\r\n"));
-    ASSERT_EQ(many.pages().size(), std::size_t(Backlog::kPages));
-    EXPECT_EQ(many.pages().front(), QStringLiteral("50"));
-    EXPECT_EQ(many.pages().back(), QStringLiteral("249"));
+    for (int i = 0; i < 250; ++i) {
+        PageState page;
+        page.pageText = QString::number(i) + QStringLiteral("\r\n");
+        many.waiting(page);
+    }
+    ASSERT_EQ(many.entries().size(), std::size_t(Backlog::kPages));
+    EXPECT_EQ(many.entries().front().text, QStringLiteral("50"));
+    EXPECT_EQ(many.entries().back().text, QStringLiteral("249"));
+    EXPECT_EQ(many.current(), Backlog::kPages - 1);
 }
 
 // After a new game chosen from the menu at a choice, the old choice's buttons stay where
@@ -385,6 +400,7 @@ TEST_F(Comforts, AChoiceLeftOverByANewGameIsNoChoice) {
     finishTransition();
     key(Qt::Key_Space);
     ASSERT_TRUE(choicesShown());
+    comforts->setSkipAll(true);
     form->NewGame_Click();
     ASSERT_TRUE(form->imgSel[0]->isVisible());  // as the menu's handler leaves it
     const QString first = page();

@@ -40,7 +40,7 @@ TEST(GamepadMapper, InputsInOrderGiveTheirActions) {
         {"buttons", {button(PadButton::A, true, 0, {{A::Activate}}), button(PadButton::A, false, 10, {}),
                      button(PadButton::B, true, 20, {{A::Back}}), button(PadButton::Start, true, 30, {{A::Menu}}),
                      button(PadButton::Y, true, 40, {{A::Auto}}), button(PadButton::LeftShoulder, true, 50, {{A::StepBack}}),
-                     button(PadButton::X, true, 60, {})}},
+                     button(PadButton::X, true, 60, {{A::HideText}}), button(PadButton::RightStick, true, 70, {})}},
         {"a stick past 40 % presses, under 25 % lets go",
          {axis(PadAxis::LeftX, percent(39), 0, {}), axis(PadAxis::LeftX, percent(41), 10, {right}),
           axis(PadAxis::LeftX, percent(30), 20, {}), axis(PadAxis::LeftX, percent(41), 30, {}),

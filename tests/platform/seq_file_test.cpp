@@ -53,6 +53,20 @@ TEST(LineReader, AFileReadInPiecesGivesTheSameLines) {
             EXPECT_EQ(read, c.lines) << c.bytes.size() << " pass " << pass;
             r->rewind();
         }
+        // Each line's offset, returned to from anywhere, reads that line again.
+        std::vector<std::uint64_t> at;
+        while (!r->atEnd()) {
+            at.push_back(r->position());
+            r->readLine();
+        }
+        EXPECT_EQ(r->position(), c.bytes.size());
+        for (std::size_t i = at.size(); i-- > 0;) {
+            r->seek(at[i]);
+            ASSERT_FALSE(r->atEnd());
+            EXPECT_EQ(std::string(r->readLine()), c.lines[i]) << c.bytes.size() << " line " << i;
+        }
+        r->seek(c.bytes.size());
+        EXPECT_TRUE(r->atEnd());
     }
 }
 

@@ -55,7 +55,7 @@ class ReadOnlyGame : public FormTest {
 protected:
     QTemporaryDir dataHome;
     fs::path home() const { return fs::path(dataHome.path().toStdString()); }
-    fs::path own() const { return userRecordFolder(home(), game.path()); }
+    fs::path own() const { return ownFolder(home(), GameFolder(game.path())); }
 
     void SetUp() override {
         if (permissionsIgnored()) GTEST_SKIP() << "this user writes into read-only folders (root?)";
