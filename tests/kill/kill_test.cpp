@@ -2,6 +2,7 @@
 // child rewrites every record and slot with the player's own writes and is killed with
 // SIGKILL at arbitrary moments; after each kill every file holds one whole version.
 #include "kill/record_versions.h"
+#include "platform/read_record.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -76,6 +77,45 @@ TEST(KillDuringWrites, EveryRecordHoldsOneWholeVersionAfterEachKill) {
         }
     }
     RecordProperty("leftover_temporaries", leftovers);
+}
+
+// The pages read are appended one by one: after any kill the record holds every page
+// whose write was finished, and at most the one being written besides.
+TEST(KillDuringWrites, TheReadRecordKeepsEveryFinishedPage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath(QStringLiteral("own/read.dat")).toStdString();
+    std::mt19937 random(20261214);
+    std::size_t finished = 0;
+    for (int round = 0; round < 300; ++round) {
+        int out[2];
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        char* argv[] = {const_cast<char*>(TESSAROON_RECORD_WRITER), const_cast<char*>("read"),
+                        const_cast<char*>(file.c_str()), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, TESSAROON_RECORD_WRITER, &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        const int writes = std::uniform_int_distribution<int>(0, 6)(random);
+        char c;
+        int seen = 0;
+        for (; seen < writes && ::read(out[0], &c, 1) == 1; ++seen) {
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(out[0]);
+        finished += std::size_t(seen);
+
+        const ReadRecord read(file);
+        ASSERT_GE(read.size(), finished) << "round " << round;
+        ASSERT_LE(read.size(), finished + 1) << "round " << round;
+        for (std::uint64_t page = 1; page <= read.size(); ++page) ASSERT_TRUE(read.contains(page)) << page;
+        finished = read.size();
+    }
 }
 
 }  // namespace
