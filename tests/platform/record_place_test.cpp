@@ -106,7 +106,7 @@ TEST_F(RecordFolderTest, AWritableGameKeepsItsRecordsBesideIt) {
     EXPECT_TRUE(fs::is_empty(home()));
 }
 
-TEST_F(RecordFolderTest, AGameThatCannotBeWrittenGetsTheFolderOfItsName) {
+TEST_F(RecordFolderTest, AGameThatCannotBeWrittenGetsItsOwnFolder) {
     if (test::permissionsIgnored()) GTEST_SKIP() << "this user writes into read-only folders";
     game.write("datafile", "x");
     test::makeReadOnly(game.path());
@@ -114,7 +114,7 @@ TEST_F(RecordFolderTest, AGameThatCannotBeWrittenGetsTheFolderOfItsName) {
     placeRecords(folder, home());
     test::makeWritable(game.path());
     ASSERT_TRUE(folder.recordFolder());
-    EXPECT_EQ(*folder.recordFolder(), userRecordFolder(home(), game.path()));
+    EXPECT_EQ(*folder.recordFolder(), ownFolder(home(), GameFolder(game.path())));
 
     // Without a data home of the player's own, nothing is placed.
     test::makeReadOnly(game.path());
