@@ -8,6 +8,7 @@
 #include "app/scaling.h"
 #include "app/screenshot.h"
 #include "comforts/comforts.h"
+#include "comforts/settings_window.h"
 #include "platform/game_folder.h"
 #include "media_module/media_module.h"
 #include "platform/deferred_media.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     // An answer to the command line, as its other answers, before the window is shown.
     if (!scaling.startNote().isEmpty()) std::fputs(scaling.startNote().toLocal8Bit().constData(), stderr);
     tess::Screenshots screenshots(form);
+    tess::addSettingsItem(form, *form.config, comforts, &scaling);
     scaling.show();
     // For measuring start-up: leave as soon as the window has been painted once.
     FirstPaintQuit quitter;

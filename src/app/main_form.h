@@ -198,6 +198,8 @@ signals:
     // The choice command has shown its two captions; one of them has been taken.
     void choiceOffered();
     void choiceTaken(int index);
+    // A save slot has been written; `confirmation` says which.
+    void saved(const QString& confirmation);
     // A reader's action is over and the story waits on a page or a choice (the state
     // capturePage() returns).
     void pageWaiting();

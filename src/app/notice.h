@@ -3,12 +3,12 @@
 // seconds, so no control, caption or picture of the game changes and a screenshot does
 // not show it. The screenshot's confirmation, and the word that sound is off.
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
-class QLabel;
 class QMainWindow;
 
 namespace tess {

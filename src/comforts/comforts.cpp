@@ -106,7 +106,7 @@ int autoDelayMs(const QString& page, AutoTiming timing) {
 }
 
 Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
-    : form_(form), timing_(timing), read_(read ? read : &ownRead_), skipAll_(readSkipAll()) {
+    : form_(form), timing_(timing), read_(read ? read : &ownRead_), skipAll_(readSkipAll()), notice_(form) {
     skipTimer.setTimerType(Qt::PreciseTimer);
     skipTimer.setInterval(kSkipMs);
     connect(&skipTimer, &QTimer::timeout, this, &Comforts::skipTick);
@@ -146,6 +146,7 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
         choiceOffered_ = false;
     });
     connect(&form_, &MainForm::pageWaiting, this, &Comforts::pageWaiting);
+    connect(&form_, &MainForm::saved, this, [this](const QString& confirmation) { notice_.show(confirmation, 2000); });
     connect(&form_, &MainForm::choiceOffered, this, [this] { choiceOffered_ = true; });
     // The devices outlive the window and these comforts: a pad's action reaches them only
     // while they are there.

@@ -7,6 +7,7 @@
 // them; while the reader uses none of them nothing of the game's screens, sounds or
 // files changes.
 
+#include "app/notice.h"
 #include "comforts/backlog.h"
 #include "platform/gamepad_mapper.h"
 #include "platform/read_record.h"
@@ -73,6 +74,8 @@ public:
     bool pageWasRead() const { return pageWasRead_; }
     const ReadRecord& readRecord() const { return *read_; }
     QWidget* skipMark() const { return skipMark_; }
+    // Short confirmations beside the window (a save).
+    Notice& notice() { return notice_; }
     // One page back, or back to a page of the backlog; false when there is none.
     bool stepBack();
     bool returnTo(int entry);
@@ -134,6 +137,7 @@ private:
     QWidget* skipMark_ = nullptr;
     QWidget* textCover_ = nullptr;
     Backlog backlog_;
+    Notice notice_;
     BacklogView* backlogView_ = nullptr;
     QWidget* focusMark_ = nullptr;
     QPointer<QWidget> focusTarget_;

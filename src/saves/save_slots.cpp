@@ -23,9 +23,12 @@ QString slotCaption(int n) { return QString(QChar(0xFF10 + n)); }  // full-width
 void MainForm::SaveSlot(int N) {
     const std::string line = printForm(SavePoint) + "\r\n";
     // The rewrite is atomic: when it fails the slot keeps what it held.
-    if (!writeFileAtomically(folder_.recordForWriting(slotFile(N)), line))
+    if (!writeFileAtomically(folder_.recordForWriting(slotFile(N)), line)) {
         media_.messageBox(QStringLiteral("セーブ"), QStringLiteral("セーブ%1に保存できませんでした。\n%2 に書き込めません。")
                                                       .arg(slotCaption(N), slotFile(N)));
+        return;
+    }
+    emit saved(QStringLiteral("セーブ%1に保存しました").arg(slotCaption(N)));
 }
 
 std::optional<int16_t> MainForm::readSlot(int N) const {

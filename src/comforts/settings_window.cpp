@@ -1,0 +1,147 @@
+#include "comforts/settings_window.h"
+
+#include "app/preferences.h"
+#include "app/scaling.h"
+#include "comforts/comforts.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+void remember(const QString& key, const QVariant& value) {
+    const auto preferences = openPreferences();
+    preferences->setValue(key, value);
+    preferences->sync();
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScaling* scaling)
+    : QDialog(parent), comforts_(comforts), scaling_(scaling) {
+    setWindowTitle(QStringLiteral("環境設定"));
+    auto* form = new QFormLayout;
+
+    scale = new QComboBox(this);
+    for (int n = 1; n <= 4; ++n) scale->addItem(QStringLiteral("%1倍").arg(n), n);
+    fit = new QComboBox(this);
+    fit->addItem(QStringLiteral("くっきり"), int(ScaleMode::Sharp));
+    fit->addItem(QStringLiteral("なめらか"), int(ScaleMode::Smooth));
+    fit->addItem(QStringLiteral("整数倍のみ"), int(ScaleMode::Whole));
+    fullScreen = new QCheckBox(QStringLiteral("フルスクリーン"), this);
+    form->addRow(QStringLiteral("ウィンドウの大きさ:"), scale);
+    form->addRow(QStringLiteral("画面に合わせる:"), fit);
+    form->addRow(QString(), fullScreen);
+
+    skipRead = new QRadioButton(QStringLiteral("既読のみ"), this);
+    skipAll = new QRadioButton(QStringLiteral("未読も"), this);
+    auto* skipGroup = new QButtonGroup(this);
+    skipGroup->addButton(skipRead);
+    skipGroup->addButton(skipAll);
+    auto* skipRow = new QHBoxLayout;
+    skipRow->addWidget(skipRead);
+    skipRow->addWidget(skipAll);
+    skipRow->addStretch();
+    form->addRow(QStringLiteral("スキップ (Ctrl):"), skipRow);
+
+    pageMs = new QSpinBox(this);
+    pageMs->setRange(kMinPageMs, kMaxPageMs);
+    pageMs->setSingleStep(100);
+    pageMs->setSuffix(QStringLiteral(" ミリ秒"));
+    charMs = new QSpinBox(this);
+    charMs->setRange(kMinCharMs, kMaxCharMs);
+    charMs->setSingleStep(10);
+    charMs->setSuffix(QStringLiteral(" ミリ秒"));
+    form->addRow(QStringLiteral("オートの待ち時間 (A):"), pageMs);
+    form->addRow(QStringLiteral("1文字ごとに:"), charMs);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    if (!scaling_) {
+        for (QWidget* w : {(QWidget*)scale, (QWidget*)fit, (QWidget*)fullScreen}) w->setEnabled(false);
+    }
+    refresh();
+
+    connect(scale, &QComboBox::currentIndexChanged, this, [this] {
+        if (refreshing_ || !scaling_) return;
+        scaling_->setScale(scale->currentData().toInt());
+        refresh();  // a scale the screen cannot hold is not taken
+    });
+    connect(fit, &QComboBox::currentIndexChanged, this, [this] {
+        if (!refreshing_ && scaling_) scaling_->setMode(ScaleMode(fit->currentData().toInt()));
+    });
+    connect(fullScreen, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_ && scaling_ && scaling_->fullScreen() != on) scaling_->toggleFullScreen();
+        refresh();
+    });
+    connect(skipAll, &QRadioButton::toggled, this, [this](bool all) {
+        if (refreshing_) return;
+        comforts_.setSkipAll(all);
+        remember(QStringLiteral("skip/all"), all);
+    });
+    connect(pageMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
+    connect(charMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
+}
+
+void SettingsWindow::refresh() {
+    refreshing_ = true;
+    if (scaling_) {
+        scale->setCurrentIndex(scale->findData(scaling_->scale()));
+        fit->setCurrentIndex(fit->findData(int(scaling_->mode())));
+        fullScreen->setChecked(scaling_->fullScreen());
+        scale->setEnabled(!scaling_->fullScreen());
+    }
+    (comforts_.skipAll() ? skipAll : skipRead)->setChecked(true);
+    const AutoTiming timing = clampedTiming(comforts_.timing());
+    pageMs->setValue(timing.pageMs);
+    charMs->setValue(timing.charMs);
+    refreshing_ = false;
+}
+
+void SettingsWindow::applyTiming() {
+    if (refreshing_) return;
+    const AutoTiming timing{pageMs->value(), charMs->value()};
+    comforts_.setTiming(timing);
+    remember(QStringLiteral("auto/pageMs"), timing.pageMs);
+    remember(QStringLiteral("auto/charMs"), timing.charMs);
+}
+
+void addSettingsItem(QMainWindow& window, QMenu& menu, Comforts& comforts, WindowScaling* scaling) {
+    menu.addSeparator();
+    QAction* item = menu.addAction(QStringLiteral("環境設定…"));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    item->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(item);  // the shortcut works with the menu closed
+    auto* open = new QPointer<SettingsWindow>();
+    QObject::connect(item, &QAction::triggered, &comforts, [&window, &comforts, scaling, open] {
+        if (!*open) {
+            *open = new SettingsWindow(&window, comforts, scaling);
+            (*open)->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        (*open)->refresh();
+        (*open)->show();
+        (*open)->raise();
+        (*open)->activateWindow();
+    });
+    QObject::connect(item, &QObject::destroyed, [open] { delete open; });
+}
+
+}  // namespace tess

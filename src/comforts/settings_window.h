@@ -1,0 +1,47 @@
+#pragma once
+// One small window for the reader's own settings (環境設定): how the window is scaled
+// and fitted, the full screen, what skipping passes, and auto-advance's times. Each
+// change takes effect at once and is remembered among the user's preferences, the same
+// ones the keys change.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QMainWindow;
+class QRadioButton;
+class QSpinBox;
+
+namespace tess {
+
+class Comforts;
+class WindowScaling;
+
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+public:
+    SettingsWindow(QWidget* parent, Comforts& comforts, WindowScaling* scaling);
+
+    // Shows what the settings are now (they may have changed by keys since).
+    void refresh();
+
+    QComboBox* scale = nullptr;
+    QComboBox* fit = nullptr;
+    QCheckBox* fullScreen = nullptr;
+    QRadioButton* skipRead = nullptr;
+    QRadioButton* skipAll = nullptr;
+    QSpinBox* pageMs = nullptr;
+    QSpinBox* charMs = nullptr;
+
+private:
+    void applyTiming();
+    Comforts& comforts_;
+    WindowScaling* scaling_;
+    bool refreshing_ = false;
+};
+
+// Adds "環境設定…" (Ctrl+Comma) at the end of the window's "設定" menu, after the game's
+// own items, opening the settings window.
+void addSettingsItem(QMainWindow& window, QMenu& menu, Comforts& comforts, WindowScaling* scaling);
+
+}  // namespace tess

@@ -1,0 +1,144 @@
+// The settings window: reached from the end of the settings menu, it changes the comforts
+// and the window at once and remembers them; what the preferences hold is taken only
+// within what it offers. A save is confirmed beside the window.
+#include "app/scaling.h"
+#include "comforts/comforts.h"
+#include "comforts/settings_window.h"
+#include "support/form_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tess::test {
+namespace {
+
+class ComfortSettings : public FormTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        game.script({QStringLiteral("text"), QStringLiteral(".k"), QStringLiteral("more"), QStringLiteral(".k")});
+    }
+    void TearDown() override {
+        comforts.reset();
+        scaling.reset();
+        form.reset();
+    }
+    void run() {
+        start();
+        comforts = std::make_unique<tess::Comforts>(*form, readAutoTiming());
+        scaling = std::make_unique<WindowScaling>(*form, std::nullopt, false, [] { return QRect(0, 0, 4000, 3000); });
+        addSettingsItem(*form, *form->config, *comforts, scaling.get());
+        scaling->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    QVariant stored(const QString& key) const {
+        return QSettings(config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf")), QSettings::IniFormat).value(key);
+    }
+    void store(const QString& key, const QVariant& value) const {
+        QSettings s(config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf")), QSettings::IniFormat);
+        s.setValue(key, value);
+    }
+    SettingsWindow* window() const { return form->findChild<SettingsWindow*>(); }
+
+    QTemporaryDir config;
+    std::unique_ptr<tess::Comforts> comforts;
+    std::unique_ptr<WindowScaling> scaling;
+};
+
+TEST_F(ComfortSettings, StoredValuesAreTakenWithinWhatTheWindowOffers) {
+    const struct {
+        QVariant page, chars;
+        AutoTiming expected;
+    } cases[] = {
+        {-5, 99999, {kMinPageMs, kMaxCharMs}},
+        {1'000'000, -1, {kMaxPageMs, kMinCharMs}},
+        {QStringLiteral("soon"), QVariant(), {1500, 60}},  // no number: the default
+        {2500, 30, {2500, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page.toString().toStdString());
+        store(QStringLiteral("auto/pageMs"), c.page);
+        store(QStringLiteral("auto/charMs"), c.chars);
+        const AutoTiming got = readAutoTiming();
+        EXPECT_EQ(got.pageMs, c.expected.pageMs);
+        EXPECT_EQ(got.charMs, c.expected.charMs);
+    }
+    EXPECT_FALSE(readSkipAll());
+    store(QStringLiteral("skip/all"), true);
+    EXPECT_TRUE(readSkipAll());
+}
+
+TEST_F(ComfortSettings, TheWindowChangesAndRemembersEachSetting) {
+    run();
+    // At the end of the settings menu, after the game's own items in their order.
+    QStringList items;
+    for (QAction* a : form->config->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("効果音"), QStringLiteral("VOICE"), QStringLiteral("BGM"),
+                                  QStringLiteral("-"), QStringLiteral("環境設定…")}));
+    EXPECT_EQ(form->config->actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    ASSERT_EQ(window(), nullptr);
+    form->config->actions().last()->trigger();
+    SettingsWindow* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("環境設定"));
+    EXPECT_TRUE(w->skipRead->isChecked());
+    EXPECT_EQ(w->pageMs->value(), 1500);
+
+    w->skipAll->click();
+    EXPECT_TRUE(comforts->skipAll());
+    EXPECT_EQ(stored(QStringLiteral("skip/all")).toBool(), true);
+    w->pageMs->setValue(2200);
+    w->charMs->setValue(999);  // no more than it offers
+    EXPECT_EQ(comforts->timing().pageMs, 2200);
+    EXPECT_EQ(comforts->timing().charMs, kMaxCharMs);
+    EXPECT_EQ(stored(QStringLiteral("auto/pageMs")).toInt(), 2200);
+    w->scale->setCurrentIndex(w->scale->findData(2));
+    EXPECT_EQ(scaling->scale(), 2);
+    EXPECT_EQ(stored(QStringLiteral("window/scale")).toInt(), 2);
+    w->fit->setCurrentIndex(w->fit->findData(int(ScaleMode::Whole)));
+    EXPECT_EQ(scaling->mode(), ScaleMode::Whole);
+    w->fullScreen->click();
+    EXPECT_TRUE(scaling->fullScreen());
+    EXPECT_FALSE(w->scale->isEnabled());
+    w->fullScreen->click();
+    EXPECT_FALSE(scaling->fullScreen());
+
+    // The keys change them too; the window shows what holds when opened again.
+    w->close();
+    scaling->nextMode();
+    form->config->actions().last()->trigger();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->fit->currentData().toInt(), int(ScaleMode::Sharp));
+    EXPECT_TRUE(window()->skipAll->isChecked());
+
+    // The next start reads them back.
+    comforts.reset();
+    comforts = std::make_unique<tess::Comforts>(*form, readAutoTiming());
+    EXPECT_TRUE(comforts->skipAll());
+    EXPECT_EQ(comforts->timing().pageMs, 2200);
+}
+
+TEST_F(ComfortSettings, ASaveIsConfirmedBesideTheWindow) {
+    run();
+    form->Timer2_Timer();
+    form->Timer2_Timer();
+    form->Timer2_Timer();
+    form->NewGameImage_Click();
+    form->save[3]->trigger();
+    ASSERT_NE(comforts->notice().label(), nullptr);
+    EXPECT_EQ(comforts->notice().label()->text(), QStringLiteral("セーブ３に保存しました"));
+    EXPECT_TRUE(comforts->notice().label()->isVisible());
+    EXPECT_NE(comforts->notice().label()->window(), form->window());  // no widget of the game's
+}
+
+}  // namespace
+}  // namespace tess::test
