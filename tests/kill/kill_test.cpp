@@ -107,6 +107,8 @@ TEST(KillDuringWrites, TheReadRecordKeepsEveryFinishedPage) {
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        // What it finished while the pipe was not read counts too.
+        while (::read(out[0], &c, 1) == 1) ++seen;
         ::close(out[0]);
         finished += std::size_t(seen);
 

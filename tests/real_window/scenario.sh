@@ -136,6 +136,13 @@ click 648 568
 wait_trace 'se\\nami.wav' 100 || fail "choosing did not read on"
 eventually 4-after-choice shows_picture 4-after-choice "$game/data/007.jpg"
 
+# Page Up steps back to the choice, shown at once as it was; choosing again reads on.
+xdotool key Prior
+eventually 4b-stepped-back shows_picture 4b-stepped-back "$game/data/006.jpg"
+eventually 4b-stepped-back has_red_text 4b-stepped-back 16 552 593 41 100
+click 648 568
+eventually 4c-chosen-again shows_picture 4c-chosen-again "$game/data/007.jpg"
+
 # How many pixels of the movie's corner differ between screenshots $1 and $2.
 corner_change() {
   convert "$OUT/$1.png" "$OUT/$2.png" -crop "300x220+$((cx + 10))+$((cy + 10))" +repage miff:- |
@@ -171,6 +178,9 @@ kill -0 "$pid" 2>/dev/null && fail "the player did not quit from the menu"
 wait "$pid" || fail "the player exited with an error"
 tail -1 "$trace" | grep -q '^end$' || fail "the trace does not end with the program's end"
 grep -q '^mci Close MIDI1' "$trace" || fail "quitting did not close the music"
+# The pages read are kept for the player, not beside the game.
+compgen -G "$XDG_DATA_HOME/tessaroon/records/*/read.dat" > /dev/null || fail "no record of the pages read"
+[ -z "$(find "$game" -newer "$trace" -name 'read*')" ] || fail "something of the reading history went into the game folder"
 
 # The extras rooms of a cleared game: pictures 1 to 3 seen, every room unlocked.
 printf '4\r\n1\r\n1\r\n1\r\n1\r\n' > "$game/endlist.dat"
