@@ -66,7 +66,8 @@ std::size_t historyBytes(const Backlog& backlog, std::size_t* pictures) {
 struct Reading : FormOverGame {
     std::unique_ptr<tess::Comforts> comforts;
 
-    explicit Reading(bool demo) {
+    const int pages;
+    explicit Reading(bool demo) : pages(demo ? 30 : Backlog::kPages) {
         if (demo) copyDemoGame(dir.path());
         else longStory(dir);
         open();
@@ -75,19 +76,19 @@ struct Reading : FormOverGame {
         comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
         form->NewGameImage_Click();
         form->show();
-        readOn();
+        // Short of the end of either story, where the history ends with it.
+        readOn(pages);
     }
     void press(Qt::Key key) {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier), up(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &down);
         QApplication::sendEvent(form.get(), &up);
     }
-    // Reads on as far as the story goes (taking the first caption of each choice) or
-    // until the history is full.
-    void readOn() {
+    // Reads `pages` pages on (taking the first caption of each choice).
+    void readOn(int pages) {
         for (int i = 0; i < 1000 && form->storyOpen(); ++i) {
             while (form->EffectKind != 0) form->Timer1_Timer();
-            if (comforts->backlog().current() + 1 >= Backlog::kPages && !form->lblSel[0]->isVisible()) break;
+            if (comforts->backlog().current() + 1 >= pages) break;
             if (form->lblSel[0]->isVisible() && !form->lblSel[0]->text().isEmpty() && form->imgSel[0]->isVisible())
                 press(Qt::Key_1);
             else if (form->imgAhead->isVisible()) press(Qt::Key_Space);
@@ -100,15 +101,22 @@ void BM_StepBack(benchmark::State& state) {
     Reading r(state.range(0) == 1);
     state.SetLabel(state.range(0) == 1 ? "demo" : "long");
     const int pages = r.comforts->backlog().current() + 1;
+    int steps = 0;
+    if (!r.form->storyOpen()) {
+        state.SkipWithError("the story ended before the history was read");
+        return;
+    }
     for (auto _ : state) {
         if (r.comforts->backlog().before(r.comforts->backlog().current()) < 0) {
-            state.PauseTiming();
-            r.comforts->returnTo(int(r.comforts->backlog().entries().size()) - 1);
+            state.PauseTiming();  // read on again as the reader would
+            r.readOn(pages);
             state.ResumeTiming();
         }
         r.press(Qt::Key_PageUp);
         r.form->Client->repaint();
+        ++steps;
     }
+    if (r.comforts->backlog().current() + 1 == pages && steps > 1) state.SkipWithError("no step back was taken");
     std::size_t pictures = 0;
     state.counters["pages"] = pages;
     state.counters["history_kb"] = double(historyBytes(r.comforts->backlog(), &pictures)) / 1024;
