@@ -185,7 +185,7 @@ public:
     // Brings a captured page back at once: the script reads on from where it was then.
     // False when there is no story to return into.
     bool restorePage(const PageState& page);
-    // Plays a page's voice again on the voice channel.
+    // Plays a page's voice again on the voice channel (while voices are on).
     void replayVoice(const QString& name);
     bool storyOpen() const { return ScenarioFile.has_value() && !Ended; }
 

@@ -288,7 +288,11 @@ bool Comforts::press(ImageButton* button) {
     return true;
 }
 
-bool Comforts::advance() { return press(form_.imgAhead); }
+bool Comforts::advance() {
+    if (!reachable(form_.imgAhead)) return false;
+    showText();  // reading on (skip, auto) shows the text window again
+    return press(form_.imgAhead);
+}
 
 // The menu bar, opened at its first menu that can be opened: the arrows, Enter and Escape
 // then work as in any program's menus.
@@ -501,8 +505,7 @@ bool Comforts::handleKey(QKeyEvent* event) {
         openBacklog();
         return true;
     case Qt::Key_PageUp:
-        stepBack();
-        return true;
+        return stepBack();
     case Qt::Key_H:
         if (!inStory()) return false;
         hideText();

@@ -137,7 +137,7 @@ bool MainForm::restorePage(const PageState& page) {
 }
 
 void MainForm::replayVoice(const QString& name) {
-    if (name.isEmpty() || Ended) return;
+    if (name.isEmpty() || Ended || VoiceFlag != 1) return;
     SoundSE(name);
 }
 
