@@ -11,7 +11,8 @@ namespace tess {
 namespace {
 
 const char kUsage[] =
-    "[--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--help] [--version] [GAMEFOLDER]";
+    "[--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text] [--help] [--version] "
+    "[GAMEFOLDER]";
 
 QString programName(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments.front().empty()) return QStringLiteral("tessaroon");
@@ -57,10 +58,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const QCommandLineOption chooseFolder(QStringLiteral("choose-folder"),
                                           QStringLiteral("Asks for the folder that holds the game's files, "
                                                          "instead of opening the one chosen last time."));
+    const QCommandLineOption printText(QStringLiteral("print-text"),
+                                       QStringLiteral("Writes each page's text to standard output, a line each."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the version and ends."));
-    parser.addOptions({scale, fullScreen, soundFont, chooseFolder, help, version});
+    parser.addOptions({scale, fullScreen, soundFont, chooseFolder, printText, help, version});
     parser.addPositionalArgument(QStringLiteral("GAMEFOLDER"),
                                  QStringLiteral("The folder that holds the game's files (default: the "
                                                 "folder of this program when the game is there, else the "
@@ -121,6 +124,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         line.gameFolder = rawPath(folders.front(), arguments, decoded);
     }
     line.chooseFolder = parser.isSet(chooseFolder);
+    line.printText = parser.isSet(printText);
     if (line.chooseFolder && line.gameFolder)
         return fail(QStringLiteral("--choose-folder asks for the folder a GAMEFOLDER names: give one or the other."));
     return line;

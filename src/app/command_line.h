@@ -1,7 +1,7 @@
 #pragma once
 // The player's command line:
-//   tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--help] [--version]
-//             [GAMEFOLDER]
+//   tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text]
+//             [--help] [--version] [GAMEFOLDER]
 // Read before anything else starts, so that --help, --version and a mistake answer on
 // the terminal without opening a window (or needing a display at all).
 
@@ -22,6 +22,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> soundFont;   // an existing file
     std::optional<std::filesystem::path> gameFolder;  // as given; nothing: see app/folder_choice.h
     bool chooseFolder = false;                        // ask for the game folder again
+    bool printText = false;  // each page's text on standard output, a line each
 
     // Help and Version: what to print on standard output. Error: what is wrong and how
     // the command is used, for standard error.

@@ -8,7 +8,9 @@
 #include "app/scaling.h"
 #include "app/screenshot.h"
 #include "comforts/comforts.h"
+#include "comforts/page_text.h"
 #include "comforts/settings_window.h"
+#include "app/translations.h"
 #include "platform/game_folder.h"
 #include "media_module/media_module.h"
 #include "platform/deferred_media.h"
@@ -47,6 +49,9 @@ int main(int argc, char** argv) {
     // A write past the user's file size limit fails like a full disk, with the old
     // record kept and a message, instead of killing the player.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader's tool that stops reading the page text, or a speech service that goes
+    // away, is a failed write, not the end of the player.
+    std::signal(SIGPIPE, SIG_IGN);
     // Which folder holds the game; a wrong one on the command line is answered before
     // there is any window.
     tess::FolderDecision start = tess::decideStart(options);
@@ -59,6 +64,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
+    // Qt's own dialogs (the folder chooser's buttons) in the user's language.
+    tess::loadQtTranslations(QLocale::system());
 
     if (start.kind == tess::FolderDecision::Kind::Ask) {
         const auto picked = tess::askAndRemember(start);
@@ -96,6 +103,14 @@ int main(int argc, char** argv) {
     if (!scaling.startNote().isEmpty()) std::fputs(scaling.startNote().toLocal8Bit().constData(), stderr);
     tess::Screenshots screenshots(form);
     tess::addSettingsItem(form, *form.config, comforts, &scaling);
+    // A learner's pipe: each page's text as one line on standard output, and nothing else.
+    if (options.printText) {
+        QObject::connect(&form, &tess::MainForm::pageShown, [](const QString& page) {
+            const QByteArray line = tess::pageAsOneLine(page).toUtf8() + '\n';
+            std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
+            std::fflush(stdout);
+        });
+    }
     scaling.show();
     // For measuring start-up: leave as soon as the window has been painted once.
     FirstPaintQuit quitter;

@@ -2,6 +2,7 @@
 
 #include "about/about_box.h"
 #include "app/design_art.h"
+#include "comforts/accessibility.h"
 #include "platform/after_first_paint.h"
 
 #include <QAction>
@@ -102,6 +103,7 @@ MainForm::~MainForm() {
 }
 
 void MainForm::buildControls() {
+    installAccessibleControls();  // before the first control, which Qt may ask about at once
     Client = new QWidget(this);
     Client->setFixedSize(662, 601);
     setCentralWidget(Client);
@@ -123,6 +125,7 @@ void MainForm::buildControls() {
         imgSel[i]->hide();
     }
     Label1 = new JapaneseLabel(QString(3, QChar(0x3000)), Client);
+    Label1->setObjectName(QStringLiteral("textWindow"));  // what a screen reader reads as the page
     Label1->setGeometry(8, 496, 645, 105);
     Label1->setFont(text18);
     Label1->setTextFormat(Qt::PlainText);

@@ -2,8 +2,11 @@
 
 #include "app/main_form.h"
 #include "app/preferences.h"
+#include "comforts/accessibility.h"
+#include "comforts/page_text.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QCursor>
@@ -98,6 +101,22 @@ bool readSkipAll() {
     return settings->value(QStringLiteral("skip/all"), false).toBool();
 }
 
+bool readClipboardMode() {
+    const auto settings = openPreferences();
+    return settings->value(QStringLiteral("text/clipboard"), false).toBool();
+}
+
+bool readSpeakMode() {
+    const auto settings = openPreferences();
+    return settings->value(QStringLiteral("text/speak"), false).toBool();
+}
+
+void Comforts::remember(const QString& key, bool on) {
+    const auto settings = openPreferences();
+    settings->setValue(key, on);
+    settings->sync();
+}
+
 int autoDelayMs(const QString& page, AutoTiming timing) {
     const auto chars = std::count_if(page.cbegin(), page.cend(), [](QChar c) {
         return c != QLatin1Char('\r') && c != QLatin1Char('\n') && !c.isLowSurrogate();
@@ -115,6 +134,33 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
     connect(&autoTimer, &QTimer::timeout, this, &Comforts::autoTick);
     wheelRest.setSingleShot(true);
     wheelRest.setInterval(kWheelRestMs);
+    speechWait.setSingleShot(true);
+    speechWait.setInterval(kRecheckMs);
+    connect(&speechWait, &QTimer::timeout, this, &Comforts::speechTick);
+    // Spoken once the first page asks for it: connecting never holds up the start.
+    clipboardMode_ = readClipboardMode();
+    speakMode_ = readSpeakMode();
+
+    // As a screen reader finds the window.
+    installAccessibleControls();
+    nameControls(form_);
+    setAccessibleCells(form_.Picture1, {[this] {
+                                            QStringList names;
+                                            if (!galleryGrid()) return names;
+                                            for (int i = 0; i < 16; ++i) {
+                                                const int n = form_.CGPageStart + i;
+                                                if (n < 1 || n > std::min<int>(form_.CGCount, 250)) break;
+                                                names << (form_.CGSeen[std::size_t(n)]
+                                                              ? QStringLiteral("CG %1").arg(n)
+                                                              : QStringLiteral("CG %1（まだ見ていない）").arg(n));
+                                            }
+                                            return names;
+                                        },
+                                        [this](int cell) {
+                                            if (!galleryGrid()) return;
+                                            form_.Picture1_MouseMove(0, 0, 160 * (cell % 4) + 80, 120 * (cell / 4) + 60);
+                                            emit form_.Picture1->clicked();
+                                        }});
 
     focusMark_ = new Mark(form_.Client, drawFocusFrame);
     // in the bottom right corner of the text window
@@ -510,6 +556,14 @@ bool Comforts::handleKey(QKeyEvent* event) {
         if (!inStory()) return false;
         hideText();
         return true;
+    case Qt::Key_C:
+        if (event->isAutoRepeat()) return true;
+        setClipboardMode(!clipboardMode_);
+        return true;
+    case Qt::Key_V:
+        if (event->isAutoRepeat()) return true;
+        setSpeakMode(!speakMode_);
+        return true;
     default:
         return false;
     }
@@ -540,6 +594,9 @@ bool Comforts::inStory() const { return form_.imgAhead->isVisibleTo(&form_) || c
 
 void Comforts::startSkip() {
     if (skipping() || !inStory()) return;
+    // Nothing is read aloud while skipping.
+    speech_.cancel();
+    toSay_.clear();
     // Held a moment first, so Ctrl pressed on its way to a shortcut skips nothing.
     skipTimer.start(kSkipOnsetMs);
 }
@@ -618,6 +675,94 @@ void Comforts::pageWaiting() {
     pageWasRead_ = read_->contains(page.position);
     read_->add(page.position);
     if (skipping() && !pageWasRead_ && !skipAll_) stopSkip();
+    pageOnScreen(page);
+}
+
+void Comforts::pageOnScreen(const PageState& page) {
+    QStringList captions;
+    if (page.choice)
+        for (int i : {0, 1})
+            if (page.captionShown[i]) captions << page.captions[i];
+    const QString text = page.choice ? captionsForTools(captions) : pageForTools(page.pageText);
+
+    if (page.choice) announceChoice(form_.lblSel[0], captions);
+    else if (!page.pageText.isEmpty()) announcePage(form_.Label1, shownBefore_);
+    shownBefore_ = form_.Label1->text();
+
+    if (clipboardMode_ && !text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+
+    if (!speakMode_) return;
+    if (skipping()) {
+        speech_.cancel();
+        toSay_.clear();
+        return;
+    }
+    if (text.isEmpty() || (page.position == spokenPage_ && page.choice == spokenChoice_)) return;
+    spokenPage_ = page.position;
+    spokenChoice_ = page.choice;
+    speech_.cancel();  // the page before is over
+    toSay_ = page.choice ? QStringLiteral("選択肢。") + captions.join(QStringLiteral("。")) : text;
+    speechVoiceWait_.start();
+    speechTick();
+}
+
+void Comforts::speechTick() {
+    speechWait.stop();
+    if (toSay_.isEmpty() || !speakMode_) return;
+    // The page's own voice first, unless it never ends.
+    if (form_.media().voicePlaying() && speechVoiceWait_.isValid() && speechVoiceWait_.elapsed() < kMaxVoiceWaitMs) {
+        speechWait.start();
+        return;
+    }
+    if (!speech_.connected() && !speech_.connect()) {
+        speechFailed();
+        return;
+    }
+    speech_.say(toSay_);
+    toSay_.clear();
+    if (!speech_.connected()) speechFailed();
+}
+
+void Comforts::speechFailed() {
+    speakMode_ = false;
+    toSay_.clear();
+    notice_.show(QStringLiteral("読み上げは使えません: ") + speech_.error(), 6000);
+}
+
+void Comforts::setClipboardMode(bool on) {
+    clipboardMode_ = on;
+    remember(QStringLiteral("text/clipboard"), on);
+    notice_.show(on ? QStringLiteral("本文をクリップボードに送ります") : QStringLiteral("本文をクリップボードに送りません"), 2000);
+    if (on && form_.storyOpen() && backlog_.current() >= 0) {
+        const auto& entry = backlog_.entries()[std::size_t(backlog_.current())];
+        if (entry.page) pageOnScreen(*entry.page);
+    }
+}
+
+bool Comforts::setSpeakMode(bool on) {
+    if (!on) {
+        speakMode_ = false;
+        toSay_.clear();
+        speech_.cancel();
+        speech_.disconnect();
+        remember(QStringLiteral("text/speak"), false);
+        notice_.show(QStringLiteral("読み上げ: 切"), 2000);
+        return true;
+    }
+    if (!speech_.connect()) {
+        speechFailed();
+        return false;
+    }
+    speakMode_ = true;
+    remember(QStringLiteral("text/speak"), true);
+    notice_.show(QStringLiteral("読み上げ: 入"), 2000);
+    // The page on screen, at once.
+    spokenPage_ = ~0ull;
+    if (form_.storyOpen() && backlog_.current() >= 0) {
+        const auto& entry = backlog_.entries()[std::size_t(backlog_.current())];
+        if (entry.page) pageOnScreen(*entry.page);
+    }
+    return true;
 }
 
 bool Comforts::restore(int entry) {
@@ -633,6 +778,7 @@ bool Comforts::restore(int entry) {
     choiceOffered_ = e.page->choice;
     pageWasRead_ = true;
     pending_.clear();
+    pageOnScreen(*e.page);
     return true;
 }
 

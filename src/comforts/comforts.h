@@ -9,6 +9,7 @@
 
 #include "app/notice.h"
 #include "comforts/backlog.h"
+#include "comforts/speech.h"
 #include "platform/gamepad_mapper.h"
 #include "platform/read_record.h"
 
@@ -40,6 +41,10 @@ constexpr int kMinCharMs = 0, kMaxCharMs = 200;
 AutoTiming clampedTiming(AutoTiming timing);
 // Whether skipping passes unread pages too ("skip/all"); by default it stops at them.
 bool readSkipAll();
+// The page's text put on the clipboard as it comes ("text/clipboard"), and read aloud
+// ("text/speak"); both off by default.
+bool readClipboardMode();
+bool readSpeakMode();
 // The time a page stays; line ends do not count as characters.
 int autoDelayMs(const QString& page, AutoTiming timing);
 
@@ -79,6 +84,17 @@ public:
     // One page back, or back to a page of the backlog; false when there is none.
     bool stepBack();
     bool returnTo(int entry);
+    // Clipboard mode (C): each new page's text, and a choice's captions, go to the
+    // clipboard as they appear.
+    bool clipboardMode() const { return clipboardMode_; }
+    void setClipboardMode(bool on);
+    // Reading aloud (V) through the desktop's speech service: each page and choice once,
+    // after the page's own voice, never while skipping. Turning it on fails (and says
+    // so) when no service answers.
+    bool speakMode() const { return speakMode_; }
+    bool setSpeakMode(bool on);
+    void speechTick();  // the wait for the page's own voice; tests call it
+    QTimer speechWait;
     // The text window hidden for a look at the whole picture; any click or key brings
     // it back.
     bool textHidden() const { return !textCover_->isHidden(); }
@@ -126,6 +142,11 @@ private:
     void pageShown(const QString& text);
     void pageWaiting();
     bool restore(int entry);
+    // The page (or choice) now on screen, for the clipboard, the speech and a screen
+    // reader.
+    void pageOnScreen(const PageState& page);
+    void remember(const QString& key, bool on);
+    void speechFailed();
 
     MainForm& form_;
     AutoTiming timing_;
@@ -138,6 +159,14 @@ private:
     QWidget* textCover_ = nullptr;
     Backlog backlog_;
     Notice notice_;
+    bool clipboardMode_ = false;
+    bool speakMode_ = false;
+    Speech speech_;
+    QString toSay_;                  // waits for the page's own voice
+    std::uint64_t spokenPage_ = ~0ull;  // the page said last (never twice)
+    bool spokenChoice_ = false;
+    QElapsedTimer speechVoiceWait_;
+    QString shownBefore_;  // the text window's text before this page
     BacklogView* backlogView_ = nullptr;
     QWidget* focusMark_ = nullptr;
     QPointer<QWidget> focusTarget_;

@@ -67,6 +67,10 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     charMs->setSuffix(QStringLiteral(" ミリ秒"));
     form->addRow(QStringLiteral("オートの待ち時間 (A):"), pageMs);
     form->addRow(QStringLiteral("1文字ごとに:"), charMs);
+    clipboard = new QCheckBox(QStringLiteral("本文をクリップボードに送る (C)"), this);
+    speak = new QCheckBox(QStringLiteral("本文を読み上げる (V)"), this);
+    form->addRow(QString(), clipboard);
+    form->addRow(QString(), speak);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
@@ -97,6 +101,14 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
         comforts_.setSkipAll(all);
         remember(QStringLiteral("skip/all"), all);
     });
+    connect(clipboard, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_) comforts_.setClipboardMode(on);
+    });
+    connect(speak, &QCheckBox::toggled, this, [this](bool on) {
+        if (refreshing_) return;
+        comforts_.setSpeakMode(on);
+        refresh();  // no speech service: it stays off
+    });
     connect(pageMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
     connect(charMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
 }
@@ -113,6 +125,8 @@ void SettingsWindow::refresh() {
     const AutoTiming timing = clampedTiming(comforts_.timing());
     pageMs->setValue(timing.pageMs);
     charMs->setValue(timing.charMs);
+    clipboard->setChecked(comforts_.clipboardMode());
+    speak->setChecked(comforts_.speakMode());
     refreshing_ = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One small window for the reader's own settings (環境設定): how the window is scaled
-// and fitted, the full screen, what skipping passes, and auto-advance's times. Each
+// and fitted, the full screen, what skipping passes, auto-advance's times, the page's
+// text on the clipboard and read aloud. Each
 // change takes effect at once and is remembered among the user's preferences, the same
 // ones the keys change.
 
@@ -32,6 +33,8 @@ public:
     QRadioButton* skipAll = nullptr;
     QSpinBox* pageMs = nullptr;
     QSpinBox* charMs = nullptr;
+    QCheckBox* clipboard = nullptr;
+    QCheckBox* speak = nullptr;
 
 private:
     void applyTiming();

@@ -36,8 +36,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
 grep -qw 'fonts-ipafont-gothic' <<< "$depends" || fail "the Japanese font is not a dependency: $depends"
-[ "$recommends" = "fluid-soundfont-gm | timgm6mb-soundfont" ] || fail "recommends: $recommends"
+grep -qw 'qt6-translations-l10n' <<< "$depends" || fail "Qt's translations are not a dependency: $depends"
+[ "$recommends" = "fluid-soundfont-gm | timgm6mb-soundfont, speech-dispatcher" ] || fail "recommends: $recommends"
 grep -qw 'libqt6widgets6' <<< "$depends" || fail "dpkg-shlibdeps found nothing: $depends"
+grep -qw 'libspeechd2' <<< "$depends" || fail "the speech client library is not a dependency: $depends"
 # The sound and movie plugin is a file of the package: dpkg-shlibdeps names its libraries.
 for p in libsdl2-2.0-0 libfluidsynth3 'libavcodec[0-9]+' 'libavformat[0-9]+'; do
   grep -qE "(^|[ ,])$p( |,|$)" <<< "$depends" || fail "the media plugin's $p is not in Depends: $depends"

@@ -1,0 +1,14 @@
+#pragma once
+// Qt's own texts (the buttons and labels of the folder chooser and the message boxes)
+// in the user's language, from the translations installed with Qt.
+
+class QLocale;
+class QTranslator;
+
+namespace tess {
+
+// Loads and installs Qt's translations for `locale`: the translator, owned by the
+// application; nothing when there are none for it (English needs none).
+QTranslator* loadQtTranslations(const QLocale& locale);
+
+}  // namespace tess

@@ -1,0 +1,233 @@
+#include "comforts/accessibility.h"
+
+#include "app/main_form.h"
+#include "app/widgets.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+
+#include <map>
+#include <vector>
+
+namespace tess {
+
+namespace {
+
+// A control that is pressed: an image button or a choice's caption. Its name is the one
+// given, or the caption's text.
+class PressableAccessible : public QAccessibleWidget {
+public:
+    explicit PressableAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (auto* label = qobject_cast<QLabel*>(widget())) return label->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != pressAction() || !widget()->isEnabled() || !widget()->isVisibleTo(widget()->window())) return;
+        if (auto* button = qobject_cast<ImageButton*>(widget())) emit button->clicked();
+        else if (auto* caption = qobject_cast<ClickLabel*>(widget())) emit caption->clicked();
+    }
+};
+
+// The text window: static text whose text is the page, with the text interface screen
+// readers read and follow.
+class TextWindowAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TextWindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString page() const { return static_cast<QLabel*>(widget())->text(); }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return page();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        return s;
+    }
+
+    // The text interface: the whole page, nothing selected.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return page().mid(start, end - start); }
+    int characterCount() const override { return int(page().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = 0;
+        *end = std::max(offset, 0);
+        return QString();
+    }
+};
+
+// A thumbnail of the gallery's grid.
+class CellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    CellAccessible(QAccessibleInterface* area, int index) : area_(area), index_(index) {}
+
+    bool isValid() const override { return area_ && area_->isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return area_->window(); }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return area_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        constexpr int kColumns = 4, kWidth = 160, kHeight = 120;
+        const QRect r = area_->rect();
+        return QRect(r.x() + PictureBox::kFrame + (index_ % kColumns) * kWidth,
+                     r.y() + PictureBox::kFrame + (index_ / kColumns) * kHeight, kWidth, kHeight);
+    }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = false;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QAccessibleInterface* area_;
+    int index_;
+};
+
+std::map<const QObject*, AccessibleCells>& cellsOf() {
+    static std::map<const QObject*, AccessibleCells> cells;
+    return cells;
+}
+
+QStringList cellNames(const QObject* area) {
+    const auto it = cellsOf().find(area);
+    return it != cellsOf().end() && it->second.names ? it->second.names() : QStringList();
+}
+
+// The picture area: the picture, or while the gallery's grid is up, its thumbnails.
+class PictureAccessible : public QAccessibleWidget {
+public:
+    explicit PictureAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Graphic) {}
+    ~PictureAccessible() override {
+        for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(cellNames(object()).size()) + QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override {
+        const int cells = int(cellNames(object()).size());
+        if (index >= cells) return QAccessibleWidget::child(index - cells);
+        if (index < 0) return nullptr;
+        while (int(ids_.size()) <= index) {
+            auto* cell = new CellAccessible(const_cast<PictureAccessible*>(this), int(ids_.size()));
+            ids_.push_back(QAccessible::registerAccessibleInterface(cell));
+        }
+        return QAccessible::accessibleInterface(ids_[std::size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (std::size_t i = 0; i < ids_.size(); ++i)
+            if (QAccessible::accessibleInterface(ids_[i]) == child) return int(i) < int(cellNames(object()).size()) ? int(i) : -1;
+        const int own = QAccessibleWidget::indexOfChild(child);
+        return own < 0 ? -1 : own + int(cellNames(object()).size());
+    }
+
+private:
+    mutable std::vector<QAccessible::Id> ids_;
+};
+
+QString CellAccessible::text(QAccessible::Text t) const {
+    if (t != QAccessible::Name) return QString();
+    const QStringList names = cellNames(area_->object());
+    return index_ < names.size() ? names[index_] : QString();
+}
+
+void CellAccessible::doAction(const QString& action) {
+    if (action != pressAction()) return;
+    const auto it = cellsOf().find(area_->object());
+    if (it != cellsOf().end() && it->second.press && index_ < cellNames(area_->object()).size()) it->second.press(index_);
+}
+
+QAccessibleInterface* controlFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (qobject_cast<ImageButton*>(w) || qobject_cast<ClickLabel*>(w)) return new PressableAccessible(w);
+    if (qobject_cast<PictureBox*>(w)) return new PictureAccessible(w);
+    if (w->objectName() == QLatin1String("textWindow")) return new TextWindowAccessible(w);
+    return nullptr;
+}
+
+}  // namespace
+
+void installAccessibleControls() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(controlFactory);
+}
+
+void nameControls(MainForm& form) {
+    const std::pair<QWidget*, const char*> names[] = {
+        {form.NewGameImage, "ニューゲーム"},   {form.LoadGameImage, "ロード"},
+        {form.CGImage, "CGモード"},            {form.SceneImage, "シーン回想"},
+        {form.MusicImage, "音楽鑑賞"},         {form.AnimeImage, "ムービー鑑賞"},
+        {form.EndImage, "おわり"},             {form.imgAhead, "次へ"},
+        {form.CGGo, "次のページ"},             {form.CGBack, "前のページ"},
+        {form.MusicPlay, "再生"},              {form.MusicStop, "停止"},
+        {form.MusicGo, "次のページ"},          {form.MusicBack, "前のページ"},
+        {form.SystemBack, "戻る"},             {form.imgSel[0], "選択肢１"},
+        {form.imgSel[1], "選択肢２"},          {form.Picture1, "画面"},
+    };
+    for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromUtf8(name));
+    form.Label1->setAccessibleDescription(QStringLiteral("本文"));
+    form.Label2->setAccessibleDescription(QStringLiteral("ページ"));
+}
+
+void setAccessibleCells(PictureBox* area, AccessibleCells cells) {
+    cellsOf()[area] = std::move(cells);
+    QObject::connect(area, &QObject::destroyed, [area] { cellsOf().erase(area); });
+}
+
+void announcePage(QWidget* textWindow, const QString& before) {
+    if (!QAccessible::isActive() || !textWindow->isVisible()) return;
+    const QString now = static_cast<QLabel*>(textWindow)->text();
+    QAccessibleTextUpdateEvent changed(textWindow, 0, before, now);
+    QAccessible::updateAccessibility(&changed);
+    // The reader's attention on the text window, so the page is read out.
+    if (textWindow->focusPolicy() == Qt::NoFocus) textWindow->setFocusPolicy(Qt::ClickFocus);
+    if (!textWindow->hasFocus()) textWindow->setFocus(Qt::OtherFocusReason);
+    else {
+        QAccessibleEvent name(textWindow, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+    }
+}
+
+void announceChoice(QWidget* first, const QStringList& captions) {
+    if (!QAccessible::isActive() || !first->isVisible()) return;
+    QStringList quoted;
+    for (const QString& c : captions) quoted << QStringLiteral("「%1」").arg(c);
+    first->setAccessibleDescription(QStringLiteral("選択肢: ") + quoted.join(QString()));
+    if (first->focusPolicy() == Qt::NoFocus) first->setFocusPolicy(Qt::ClickFocus);
+    first->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace tess

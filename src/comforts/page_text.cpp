@@ -1,0 +1,37 @@
+#include "comforts/page_text.h"
+
+namespace tess {
+
+namespace {
+
+QStringList linesOf(const QString& page) {
+    QString text = page;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+bool latin(QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); }
+
+}  // namespace
+
+QString pageForTools(const QString& page) { return linesOf(page).join(QLatin1Char('\n')); }
+
+QString pageAsOneLine(const QString& page) {
+    QString line;
+    for (const QString& part : linesOf(page)) {
+        if (!line.isEmpty() && !part.isEmpty() && latin(line.back()) && latin(part.front())) line += QLatin1Char(' ');
+        line += part;
+    }
+    return line;
+}
+
+QString captionsForTools(const QStringList& captions) {
+    QStringList shown;
+    for (const QString& c : captions)
+        if (!c.trimmed().isEmpty()) shown << c;
+    return shown.join(QLatin1Char('\n'));
+}
+
+}  // namespace tess
