@@ -602,8 +602,14 @@ void Comforts::startSkip() {
 }
 
 void Comforts::stopSkip() {
+    const bool was = skipTimer.isActive();
     skipTimer.stop();
     skipMark_->hide();
+    // Where skipping stops is read aloud, as a page read to is.
+    if (was && speakMode_ && backlog_.current() >= 0 && form_.storyOpen()) {
+        const auto& entry = backlog_.entries()[std::size_t(backlog_.current())];
+        if (entry.page) speakPage(*entry.page);
+    }
 }
 
 void Comforts::skipTick() {
@@ -690,13 +696,21 @@ void Comforts::pageOnScreen(const PageState& page) {
     shownBefore_ = form_.Label1->text();
 
     if (clipboardMode_ && !text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+    speakPage(page);
+}
 
+void Comforts::speakPage(const PageState& page) {
     if (!speakMode_) return;
     if (skipping()) {
         speech_.cancel();
         toSay_.clear();
         return;
     }
+    QStringList captions;
+    if (page.choice)
+        for (int i : {0, 1})
+            if (page.captionShown[i]) captions << page.captions[i];
+    const QString text = page.choice ? captionsForTools(captions) : pageForTools(page.pageText);
     if (text.isEmpty() || (page.position == spokenPage_ && page.choice == spokenChoice_)) return;
     spokenPage_ = page.position;
     spokenChoice_ = page.choice;
@@ -740,6 +754,7 @@ void Comforts::setClipboardMode(bool on) {
 }
 
 bool Comforts::setSpeakMode(bool on) {
+    if (on && speakMode_ && speech_.connected()) return true;
     if (!on) {
         speakMode_ = false;
         toSay_.clear();

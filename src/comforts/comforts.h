@@ -146,6 +146,7 @@ private:
     // reader.
     void pageOnScreen(const PageState& page);
     void remember(const QString& key, bool on);
+    void speakPage(const PageState& page);
     void speechFailed();
 
     MainForm& form_;
