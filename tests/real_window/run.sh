@@ -10,7 +10,7 @@ demo=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 OUT=${OUT:-$(dirname "$player")/real_window}
 
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool import convert xclip iconv; do
   command -v "$tool" >/dev/null || { echo "real_window: $tool is missing (scripts/install-deps installs it)"; exit 1; }
 done
 

@@ -16,7 +16,10 @@ wait_trace() {
   return 1
 }
 
-TESSAROON_TRACE="$trace" SDL_AUDIODRIVER=dummy "$player" "$game" > "$OUT/player.log" 2>&1 &
+# Preferences of an earlier run (clipboard mode, a scale) must not change this one.
+case "${XDG_CONFIG_HOME:-}" in *real_window_config) rm -f "$XDG_CONFIG_HOME/Tessaroon/Tessaroon.conf" ;; esac
+# Each page's text on standard output, a line each, for a learner's own tool.
+TESSAROON_TRACE="$trace" SDL_AUDIODRIVER=dummy "$player" --print-text "$game" > "$OUT/pages.txt" 2> "$OUT/player.log" &
 pid=$!
 
 wid=""
@@ -115,6 +118,12 @@ click $((10 + 304 + 100)) $((10 + 256 + 13))
 wait_trace 'movie stop' 100 || fail "the story did not start"
 eventually 2-story shows_picture 2-story "$game/data/001.jpg"
 eventually 2-story has_red_text 2-story 8 496 590 105 200
+# C: the page's text goes to the clipboard, as the pipe has it but for its line ends.
+xdotool key c
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+for _ in $(seq 50); do [ -n "$(clipboard)" ] && break; sleep 0.1; done
+[ "$(clipboard | tr -d '\n')" = "$(tail -1 "$OUT/pages.txt")" ] ||
+  fail "the clipboard holds '$(clipboard)', the page printed was '$(tail -1 "$OUT/pages.txt")'"
 
 # Page on until the first choice beeps; a click during a transition does nothing, so
 # each click waits for the reading to move before the next.
@@ -130,6 +139,8 @@ eventually 3-choice shows_picture 3-choice "$game/data/006.jpg"
 # The text window is hidden: both captions show in red, with their buttons.
 eventually 3-choice has_red_text 3-choice 16 504 593 41 100
 eventually 3-choice has_red_text 3-choice 16 552 593 41 100
+captions=$(iconv -f CP932 -t UTF-8 "$game/datafile" | tr -d '\r' | awk 'p && ++n % 2 == 0 && n <= 4 {print} $0 == ".s" && !p {p = 1}')
+[ "$(clipboard)" = "$captions" ] || fail "at the choice the clipboard holds '$(clipboard)', not the captions '$captions'"
 
 # The second choice ("Skip") goes on along the shore: picture 7.
 click 648 568
@@ -178,6 +189,12 @@ kill -0 "$pid" 2>/dev/null && fail "the player did not quit from the menu"
 wait "$pid" || fail "the player exited with an error"
 tail -1 "$trace" | grep -q '^end$' || fail "the trace does not end with the program's end"
 grep -q '^mci Close MIDI1' "$trace" || fail "quitting did not close the music"
+# Every page read is one line of the story's text, and nothing else was printed.
+story=$(iconv -f CP932 -t UTF-8 "$game/datafile" | tr -d '\r' | grep -v '^\.' | tr -d '\n')
+[ "$(wc -l < "$OUT/pages.txt")" -ge 5 ] || fail "only $(wc -l < "$OUT/pages.txt") pages printed"
+while IFS= read -r line; do
+  [ -n "$line" ] && [[ "$story" == *"$line"* ]] || fail "printed '$line', which is no page of the story"
+done < "$OUT/pages.txt"
 # The pages read are kept for the player, not beside the game.
 compgen -G "$XDG_DATA_HOME/tessaroon/records/*/read.dat" > /dev/null || fail "no record of the pages read"
 [ -z "$(find "$game" -newer "$trace" -name 'read*')" ] || fail "something of the reading history went into the game folder"

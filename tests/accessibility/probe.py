@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""Reads the player's window over AT-SPI as a screen reader does, and presses its
+buttons through the same interface: the title's buttons by name, the text of a page
+after the advance button, the captions of the first choice. argv[1]: the game's
+datafile, to know what the pages and the captions say."""
+import sys
+import time
+
+import pyatspi
+
+script = open(sys.argv[1], 'rb').read().decode('cp932', errors='replace')
+lines = script.replace('\r\n', '\n').replace('\r', '\n').split('\n')
+first_choice = lines.index('.s')
+captions = [lines[first_choice + 2], lines[first_choice + 4]]
+story = ''.join(l for l in lines if not l.startswith('.'))
+
+
+def fail(why):
+    print('accessibility: FAIL: ' + why)
+    sys.exit(1)
+
+
+def player():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and (app.name or '').lower() == 'tessaroon':
+            return app
+    return None
+
+
+def nodes():
+    out = []
+
+    def walk(node, depth):
+        if depth > 12:
+            return
+        for child in node:
+            if child is None:
+                continue
+            out.append(child)
+            walk(child, depth + 1)
+
+    app = player()
+    if app is not None:
+        try:
+            walk(app, 0)
+        except Exception:  # the tree changed under us: read it again next time
+            return []
+    return out
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def wait_for(what, test, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        found = [n for n in nodes() if test(n)]
+        if found:
+            return found
+        time.sleep(0.2)
+    fail('never found ' + what + '; seen: ' +
+         ', '.join(repr((n.name, n.getRoleName())) for n in nodes() if showing(n)))
+
+
+def button(name):
+    return wait_for('the button ' + name,
+                    lambda n: n.name == name and n.getRole() == pyatspi.ROLE_PUSH_BUTTON and showing(n))[0]
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if 'Press' not in names:
+        fail('%s has no Press action: %s' % (node.name, names))
+    action.doAction(names.index('Press'))
+
+
+def page_text():
+    windows = [n for n in nodes() if n.description == '本文' and showing(n)]
+    return windows[0].name.replace('\r', '').replace('\n', '') if windows else ''
+
+
+# The title screen: its buttons by their names, as push buttons.
+for name in ['ニューゲーム', 'ロード', 'おわり']:
+    button(name)
+print('accessibility: title buttons found by name')
+
+# A new game: the first page's text, then the next one after the advance button.
+press(button('ニューゲーム'))
+wait_for('the first page', lambda n: n.description == '本文' and showing(n) and n.name.strip())
+first = page_text()
+if not first or first not in story:
+    fail('the text window says %r, not a page of the story' % first)
+print('accessibility: first page: ' + first)
+
+seen = [first]
+for _ in range(40):
+    if [n for n in nodes() if n.name == captions[0] and n.getRole() == pyatspi.ROLE_PUSH_BUTTON and showing(n)]:
+        break
+    ahead = button('次へ')
+    if not ahead.getState().contains(pyatspi.STATE_ENABLED):  # a transition runs
+        time.sleep(0.2)
+        continue
+    press(ahead)
+    end = time.time() + 10
+    while time.time() < end and page_text() == seen[-1]:
+        if [n for n in nodes() if n.name == captions[0] and showing(n)]:
+            break
+        time.sleep(0.1)
+    if page_text() and page_text() != seen[-1]:
+        seen.append(page_text())
+if len(seen) < 2:
+    fail('the page did not change after the advance button was pressed')
+for text in seen:
+    if text not in story:
+        fail('the text window said %r, not a page of the story' % text)
+print('accessibility: %d pages read through the advance button' % len(seen))
+
+# The choice: both captions, as buttons a screen reader can press.
+for caption in captions:
+    button(caption)
+print('accessibility: the choice offers ' + ' / '.join(captions))
