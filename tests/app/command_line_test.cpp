@@ -70,11 +70,14 @@ TEST_F(CommandLineTest, Table) {
         {{""}, Outcome::Error, {}, false, {}, "empty name"},
         {{"--choose-folder", "game"}, Outcome::Error, {}, false, {}, "give one or the other"},
         {{"--help"}, Outcome::Help, {}, false, {}, "--choose-folder"},
+        {{"--help"}, Outcome::Help, {}, false, {}, "--print-text"},
         {{"--help"}, Outcome::Help, {}, false, {}, "--scale <N>"},
         {{"-h", "--bogus"}, Outcome::Error, {}, false, {}, "Unknown option"},
         {{"-h"}, Outcome::Help, {}, false, {}, "--soundfont <FILE>"},
         {{"--version"}, Outcome::Version, {}, false, {}, "tessaroon "},
     };
+    EXPECT_TRUE(parse({"--print-text", "game"}).printText);
+    EXPECT_EQ(parse({"game", "--print-text"}).gameFolder, std::filesystem::path("game"));
     for (const Case& c : cases) {
         std::string shown;
         for (const auto& a : c.arguments) shown += " [" + a + "]";
@@ -87,12 +90,13 @@ TEST_F(CommandLineTest, Table) {
         EXPECT_NE(line.text.toLocal8Bit().toStdString().find(c.says), std::string::npos)
             << shown << " printed:\n" << line.text.toStdString();
         EXPECT_EQ(line.exitStatus(), c.outcome == Outcome::Error ? 2 : 0) << shown;
+        EXPECT_FALSE(line.printText) << shown;
         if (c.outcome == Outcome::Error) {
             // Every mistake ends with how the command is used.
             EXPECT_TRUE(line.text.startsWith(QStringLiteral("tessaroon: "))) << shown;
             EXPECT_TRUE(line.text.contains(QStringLiteral(
-                "usage: tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--help] [--version] "
-                "[GAMEFOLDER]")))
+                "usage: tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text] [--help] "
+                "[--version] [GAMEFOLDER]")))
                 << shown;
         }
     }
