@@ -21,6 +21,8 @@
 //                                   player_x_floor, binary_x_floor: the ratios
 //   BM_IdleDevice                 nothing plays: the process's share of a core over 5 s
 //                                 (cpu_percent) and whether the device is paused
+//   BM_SilentTitleBinary          the built player on a title screen with no music: its
+//                                 share of a core over 10 s (cpu_percent; goal under 0.3)
 //   BM_SoundAfterSilence/<source> from the request to the device callback mixing the first
 //                                 sample, the device paused before each: 0 a wave, 1 the
 //                                 alert, 2 music; counters mean_ms, max_ms
@@ -388,12 +390,12 @@ double procCpuSeconds(pid_t pid) {
     return (utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-// The built player on the demo game: past the startup sequence to the title screen with
-// its theme looping, then `seconds` of it; the whole process.
-double binaryPercent(double seconds) {
+// The built player on the demo game (or `game`): past the startup sequence to the title
+// screen with its theme looping, then `seconds` of it; the whole process.
+double binaryPercent(double seconds, const std::filesystem::path& game = kDemoGame) {
     const std::filesystem::path player = std::filesystem::path(TESSAROON_BINARY_DIR) / "tessaroon";
     if (!std::filesystem::exists(player) || !std::filesystem::exists(demoTheme())) return -1;
-    std::string program = player.string(), folder = kDemoGame.string();
+    std::string program = player.string(), folder = game.string();
     char* argv[] = {program.data(), folder.data(), nullptr};
     std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"};
     for (char** e = environ; *e; ++e) {
@@ -456,6 +458,25 @@ void BM_MusicCpu(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MusicCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The built player on a silent title screen (the demo game without its music), with the
+// reader's extras off as they start: the whole process's share of a core over 10 s
+// (cpu_percent; goal under 0.3).
+void BM_SilentTitleBinary(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::filesystem::path game = std::filesystem::path(dir.path().toStdString()) / "game";
+    std::filesystem::copy(kDemoGame, game, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(game / "midi");
+    for (auto _ : state) {
+        const double percent = binaryPercent(10, game);
+        if (percent < 0) {
+            state.SkipWithError("the player or the demo game has not been built");
+            return;
+        }
+        state.counters["cpu_percent"] = percent;
+    }
+}
+BENCHMARK(BM_SilentTitleBinary)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The share of a core the process takes while its event loop runs for `ms`.
 double idleCpuPercent(int ms) {
