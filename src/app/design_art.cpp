@@ -1,5 +1,7 @@
 #include "app/design_art.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -175,6 +177,24 @@ QImage windowIconImage() {
     return img;
 }
 
-QIcon windowIcon() { return QIcon(QPixmap::fromImage(windowIconImage())); }
+QIcon windowIcon() {
+    // The installed icon, the one the menu entry shows; in the build tree, the same icon
+    // as rendered beside the program; the drawn one only when neither is there.
+    const QString id = QStringLiteral("org.tessaroon.Tessaroon");
+    QIcon icon = QIcon::fromTheme(id);
+    if (!icon.isNull()) return icon;
+    // Installed under a prefix the theme does not search (/usr/games/../share/icons), or
+    // rendered in the build tree beside the program.
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const QString& place : {program + QStringLiteral("/../share/icons/hicolor/%1x%1/apps/"),
+                                 program + QStringLiteral("/desktop/icons/%1x%1/")}) {
+        for (int size : {48, 64, 128, 256}) {
+            const QString file = place.arg(size) + id + QStringLiteral(".png");
+            if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
+        }
+        if (!icon.isNull()) return icon;
+    }
+    return QIcon(QPixmap::fromImage(windowIconImage()));
+}
 
 }  // namespace tess::art

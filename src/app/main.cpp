@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
+    // The compositor finds the menu entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tessaroon.Tessaroon"));
     // Qt's own dialogs (the folder chooser's buttons) in the user's language.
     tess::loadQtTranslations(QLocale::system());
 

@@ -45,6 +45,11 @@ type_folder() { xdotool type --delay 10 "$1"; xdotool key Return; }
 start "$game"
 wait_title || fail "the title screen never came (game folder given)"
 import -window root "$OUT/1-title.png"
+# The window shows the installed icon, the menu entry's, not a drawn stand-in.
+wid=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Tessaroon$' | head -1)
+icons=$(xprop -id "$wid" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+grep -q 'Icon (48 x 48)' <<< "$icons" && ! grep -q 'Icon (32 x 32)' <<< "$icons" ||
+  fail "the window's icons are $icons, not the installed ones"
 # Sound and movies from the package's own plugin, mapped under its own name.
 plugin=$(realpath "$(dirname "$player")/../lib/tessaroon/tessaroon_media.so")
 for _ in $(seq 50); do grep -qF "$plugin" "/proc/$pid/maps" && break; sleep 0.1; done

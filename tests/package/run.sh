@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 OUT=${OUT:-$build/package_test}
 app=org.tessaroon.Tessaroon
 
-for tool in cpack lintian dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli Xvfb xdotool import identify; do
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli Xvfb xdotool xprop import identify; do
   command -v "$tool" >/dev/null || { echo "package: $tool is missing (scripts/install-deps installs it)"; exit 1; }
 done
 fail() { echo "package: FAIL: $*"; exit 1; }
