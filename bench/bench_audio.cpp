@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound layer's speed, latency, processor load and memory.
 //
 //   BM_RenderOneSecond/<font>     time to render one second of a title-theme-like piece

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One full frame of the game fitted to a 3840 x 2160 screen (a factor of about 3.56):
 // a transition step and a movie frame each change the whole picture area, and the view
 // draws the client area anew, in the sharp way (whole-factor enlargement, then smooth)

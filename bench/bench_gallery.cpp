@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long one page of the gallery takes: 16 thumbnails read from disk, decoded and drawn
 // into the picture area (and painted once), against 16 plain reads and decodes of the
 // same JPEG files. The goal is under 20 ms per page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading history: one step back, from the key to the page painted, on the demo game
 // (goal: under 50 ms), and what a full history of 200 pages holds besides the pictures
 // on screen anyway (goal: under 2 MB), on a long story of its own with a new picture,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The peak memory of the player over each kind of hostile game folder, next to an
 // ordinary one: the script, picture, record, wave and MIDI readers must stay bounded
 // whatever a file claims. Each row resets the process's high-water mark first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What drawing the text window costs when its caption holds runs of ideographic spaces
 // (our own layout) against Qt's label drawing the same caption.
 #include "app/japanese_label.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movie playback's processor load and start latency, measured against FFmpeg's own
 // command-line player decoding the same file in the same run.
 //

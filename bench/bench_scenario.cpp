@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the script is read: jumps and save-point scans through a long script against a
 // plain read of the same file, and one page turn from the click to the new caption.
 #include "app/main_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the player takes to put its first window on screen, against the least Qt
 // program that maps the same window (first_window_baseline: the 662 x 601 client area
 // under the same menu bar). Both run on one private Xvfb, alternately, each from its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long one transition frame takes to compose at 640 x 480, for each kind, against a
 // plain full-frame copy of the same picture. The flip is the costly one (a black fill and
 // 27 scaled strip copies); a tick has 50 ms, and the goal is under 1 ms per frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least Qt program that maps the player's window: the same 662 x 601 client area
 // under the same menu bar, and nothing else. It leaves as soon as the client area has
 // been painted once, as the player does under TESSAROON_QUIT_AFTER_FIRST_PAINT=1, so

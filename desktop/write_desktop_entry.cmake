@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by `cmake --install`: writes the menu entry with the program's installed path.
 # DESKTOP_ENTRY_IN, DESKTOP_ENTRY_OUT and DESKTOP_ENTRY_BINDIR are set just before.
 if(IS_ABSOLUTE "${DESKTOP_ENTRY_BINDIR}")

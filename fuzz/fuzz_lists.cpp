@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a fuzzed list file of the music, movie or scene room.
 #include "extras/room_list.h"
 

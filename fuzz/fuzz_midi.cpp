@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks a fuzzed file as a MIDI piece and, when the device takes it, plays its first
 // seconds through the synthesizer.
 #include "platform/audio/audio_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a fuzzed file as a movie and decodes its first frames and sound.
 #include "platform/video/movie_decoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to every reader of the game's small text files: the records,
 // the settings, the free-format fields and the line reader.
 #include "pictures/cg_record.h"

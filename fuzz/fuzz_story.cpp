@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the whole story engine with a fuzzed "datafile": the real window on the
 // offscreen platform with the media requests recorded, the advance button and the
 // choices pressed until the story ends or a step limit. No crash, no hang.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decodes a fuzzed file as a wave for the wave channel.
 #include "platform/audio/sound.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QApplication for the whole test program, on the offscreen platform, so widgets,
 // fonts and pictures are real.
 #include <QApplication>

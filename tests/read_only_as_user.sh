@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The read-only game folder tests skip for a user who writes anywhere (root, as in many
 # CI containers). There they run again here as the unprivileged user "nobody", so the
 # suite still plays a game from a folder it cannot write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a small but complete demo game into the folder given as the only argument:
 // the story "datafile", pictures, buttons, music, sounds, movies, records and room lists.
 // Every byte comes from this program, and a second run writes the same bytes again.

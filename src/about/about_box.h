@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The version dialog: title, version, description, credits and a notice, closed by OK,
 // Enter or Escape.

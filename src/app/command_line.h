@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's command line:
 //   tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures stored with the window: drawn by the program itself, so the window looks
 // finished even where the game folder has no file of its own to stand in.

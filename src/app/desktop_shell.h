@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shell of the real program: Qt's warning box, the alert sound (through the player's
 // own mixer once the devices are up, since the desktop's beep is silent on most

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which game folder the player opens: the one on the command line, its own folder when
 // the game is there, the one chosen last time, or one the player picks in a folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the form reads pictures and writes records in the game folder.
 #include "app/main_form.h"
 #include "platform/seq_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state every screen of the main window shares, one member per module variable.
 // Arrays keep the game's own index ranges: element 0 of a 1-based array is unused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's text labels: a caption laid out as a Japanese label lays it out, where the
 // ideographic space (U+3000) is a full-width character like any other. The game's texts

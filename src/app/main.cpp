@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player: one window over a game folder (app/folder_choice.h says which), on the
 // command line of app/command_line.h.
 #include "app/command_line.h"

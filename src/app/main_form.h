@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one main window of the game. Its members are the shared state (FormState) and the
 // controls under the names the game gives them; its member functions are the event

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one procedure that lays the window out for the screen the mode flags choose.
 #include "app/main_form.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A short notice beside the window's top edge: a small tip window of its own for a few
 // seconds, so no control, caption or picture of the game changes and a screenshot does

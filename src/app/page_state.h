@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A page of the story as it stood when the reader first saw it, small enough to keep a
 // couple of hundred of: where the script was, what the text window, the choice and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's own preferences (the window's scale, the full screen ...), kept for the
 // user in the configuration folder (XDG: ~/.config/Tessaroon/Tessaroon.conf), never in

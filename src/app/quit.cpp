@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three ways to quit and the about box.
 #include "about/about_box.h"
 #include "app/main_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window at 2, 3 or 4 times its size, at any size its edges are dragged to, and on
 // the full screen.

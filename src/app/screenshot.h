@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // F12: a picture of the game's client area at its own 662 x 601 pixels, whatever the
 // window's scale, saved as PNG in the user's pictures folder

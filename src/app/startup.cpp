@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start, the startup sequence and the first title screen.
 #include "app/main_form.h"
 

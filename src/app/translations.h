@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (the buttons and labels of the folder chooser and the message boxes)
 // in the user's language, from the translations installed with Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few control kinds the main window is made of, with the looks and behaviour the
 // game expects of them: a framed picture area with a persistent image, image buttons,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's window as a screen reader sees it: every control with a name and a role
 // (the image buttons and the choice captions as buttons that can be pressed, the gallery's

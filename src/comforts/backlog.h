@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The backlog: the last pages read, each with what it takes to return to it, and the
 // view that shows them over the game until the reader closes it or returns to one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a reader expects of a player today, on top of the game's own mouse-driven window:
 // keys and the wheel, skipping read text while Ctrl is held, reading on by itself (A),

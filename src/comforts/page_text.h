@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A page's text as a reader's tools want it (a dictionary that reads the clipboard, a
 // pipe into a learner's own program): the script's lines as they are, without the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One small window for the reader's own settings (環境設定): how the window is scaled
 // and fitted, the full screen, what skipping passes, auto-advance's times, the page's

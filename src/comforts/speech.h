@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's speech service (speech-dispatcher, through its client library), asked to
 // read in Japanese so the reader's own Japanese voice is used where one is installed.

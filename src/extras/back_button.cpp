@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the extras rooms share: the message of a locked room and the way back to the title.
 #include "app/main_form.h"
 

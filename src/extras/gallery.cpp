@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CG gallery: the record's pictures as pages of 16 thumbnails in a 4 x 4 grid over
 // the picture area, a frame on the cell under the pointer, and a full-size view.
 #include "app/main_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music room, the movie room and the scene room: one title at a time in the text
 // window, stepped through and played with the bottom row of buttons.
 #include "app/main_form.h"

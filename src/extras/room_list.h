@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lists of the music, movie and scene rooms ("list.dat", "animelist.dat",
 // "Scenelist.dat"): a count from 1 to 10, then that many titles, read as free-format

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scene replay: a stretch of the story between two scene markers, shown on the story
 // screen and followed by the title screen.
 #include "app/main_form.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one entry point of the sound and movie plugin.
 #include "media_module/media_host.h"
 #include "platform/game_folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finds and loads the sound and movie plugin, lib/tessaroon/tessaroon_media.so: beside
 // the program (the build tree), in the lib folder beside the program's own folder (an
 // installed program: /usr/games and /usr/lib/tessaroon), then where this build installs

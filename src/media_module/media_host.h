@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program hands the sound and movie plugin through its one entry point,
 // `tessaroon_make_media`. Program and plugin come from one build (the plugin calls the

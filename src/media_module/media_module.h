@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound and movie layer (FluidSynth, SDL, FFmpeg and the code over them) is a plugin
 // of the player's own, loaded in the background once the window is up, so the player

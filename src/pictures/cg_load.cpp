@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture command and the record of pictures seen.
 #include "app/main_form.h"
 #include "pictures/cg_naming.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How numbered pictures are named: picture n is data\NNN.jpg, its thumbnail
 // data\smallsize\NNN.jpg. The prefix is chosen by the value and the number's text is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte format of "cgmode.dat": the count, then one "#TRUE#" or "#FALSE#" per
 // picture, every line ending in CR LF.

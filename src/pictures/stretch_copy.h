@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two pixel operations of the transitions: a scaled copy that drops or repeats whole
 // rows and columns (never smooths), and a black fill. They work on 32-bit scanlines

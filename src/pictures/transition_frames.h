@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frames of the three animated transitions as lists of drawing operations: which
 // buffer is copied from where to where, and what is filled black. Nothing here touches

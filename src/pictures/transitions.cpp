@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Animated transitions from picture n to picture n + 1. The start marks both pictures,
 // records them and loads them into the off-screen buffers; the 50 ms timer then draws
 // one frame per tick into the picture area's persistent image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/deferred_media.h"
 
 #include "platform/after_first_paint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The devices made ready after the window is on screen. Loading the sound and movie
 // libraries and opening the device cost more than everything else the first window

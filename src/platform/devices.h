@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The devices the form drives, in the request forms the game itself uses: MCI command
 // strings for music, the wave player's (path, flags) requests, the movie control's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the game's own file names ("\Data\題字.jpg", "data\012.jpg", "se\door.wav")
 // into real paths under the game folder.

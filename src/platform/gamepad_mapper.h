@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A gamepad's buttons, sticks and triggers turned into the reader's actions, the same
 // ones the keys give: A activates, B goes back, the d-pad and the left stick move (held,

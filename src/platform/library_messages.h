@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Nothing on the terminal while playing: the player prints only its usage message and a
 // fatal start error. What the libraries would print themselves is dropped or, when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the form asks of the outside world in one: the devices and the shell. The
 // trace and the tests' recorder see both as one stream of requests, in the order made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window a movie can be drawn into (the picture area). The movie's picture becomes
 // part of what the window shows, at the top-left inside its frame and at the movie's own

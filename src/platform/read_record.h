@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which pages of a game the reader has read, kept for the reader and never in the game
 // folder. A page is known by where it stands in the script (the offset after the line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real devices of the form: MIDI music through FluidSynth, the wave channel and the
 // alert sound through one SDL output device, and the movie control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the game's records go when its folder cannot be written: a folder of the
 // player's own under the XDG data home, one for each game folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sequential text files the game reads and writes: line input, the free-format
 // reader, the print and bare forms of numbers, and atomic rewrites.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the form asks of the desktop itself: a warning box, the alert beep and the end of
 // the program. The form owns it; it never waits for the sound and movie devices.

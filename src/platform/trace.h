@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opt-in diagnostics: with TESSAROON_TRACE=FILE every request to the outside world is
 // appended to FILE as one line, flushed at once. Unset, nothing is written anywhere.

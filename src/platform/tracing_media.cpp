@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/tracing_media.h"
 
 #include "platform/trace.h"

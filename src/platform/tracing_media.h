@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Passes every request on to the devices or the shell and, when TESSAROON_TRACE is set,
 // writes it as one line of the trace first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hands a number from a worker thread (the sound device, the music renderer, a decoder)
 // to the thread that owns the notifier, as one queued event.

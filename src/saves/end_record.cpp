@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "saves/end_record.h"
 
 #include "platform/seq_file.h"

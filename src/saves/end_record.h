@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte format of "endlist.dat": the count, then one flag per extras room, every line
 // ending in CR LF.

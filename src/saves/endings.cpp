@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The endings record that unlocks the extras rooms.
 #include "app/main_form.h"
 #include "saves/end_record.h"

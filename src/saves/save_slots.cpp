@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save points, the six save slots and resuming.
 #include "app/main_form.h"
 #include "scenario/command_text.h"

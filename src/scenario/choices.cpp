@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two-way choices, label lines and jumps.
 #include "app/main_form.h"
 #include "platform/cp932.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenario file and its page-by-page reading.
 #include "app/main_form.h"
 #include "platform/cp932.h"

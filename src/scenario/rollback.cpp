@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The story's pages captured as the reader sees them, and brought back at once.
 #include "app/main_form.h"
 #include "pictures/transition_frames.h"

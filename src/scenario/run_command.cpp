@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command dispatcher: one letter, one procedure, then read on or stop.
 #include "app/main_form.h"
 #include "scenario/command_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one failure a command can raise while the scenario is being read. The reader that
 // armed the error path catches it and shows its description to the player.

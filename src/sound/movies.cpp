@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movies in the picture area through the movie control.
 #include "app/main_form.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background music through the one MCI alias "MIDI1", its stops and its looping watch.
 #include "app/main_form.h"
 

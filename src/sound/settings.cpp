@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three sound settings of the "設定" menu and "state.dat".
 #include "app/main_form.h"
 #include "sound/settings_file.h"

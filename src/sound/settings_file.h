@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte format of "state.dat": three numbers in print form (" 1 " CR LF each) for the
 // effects, voice and music settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound effects and voice: one wave channel, once or looping.
 #include "app/main_form.h"
 

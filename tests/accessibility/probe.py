@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the player's window over AT-SPI as a screen reader does, and presses its
 buttons through the same interface: the title's buttons by name, the text of a page
 after the advance button, the captions of the first choice. argv[1]: the game's

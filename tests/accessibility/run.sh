@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The built player as a screen reader sees it: on an X server and a session and
 # accessibility bus of the test's own, a probe (the Python AT-SPI bindings, as Orca uses
 # them) reads the window from outside the process: the names of the title's buttons,

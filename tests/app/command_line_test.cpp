@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what each form of it starts with, and the mistakes that end the
 // program with a usage message and status 2 before any window (or display) is needed.
 #include "app/command_line.h"

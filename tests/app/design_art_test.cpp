@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's own pictures for a game folder that lacks its buttons.
 #include "app/design_art.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program's shell: Qt's warning box, and the alert through the devices when
 // they are up, without waiting for them.
 #include "app/desktop_shell.h"

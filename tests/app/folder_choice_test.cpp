@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which game folder the player opens, and the chooser's questions until it has one.
 #include "app/folder_choice.h"
 #include "support/game_dir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game folders a player may really have: damaged, cut short, not what their names say, or
 // made to hurt. The player gives a clear message or plays on; it never crashes or hangs.
 #include "support/form_fixture.h"

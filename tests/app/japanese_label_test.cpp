@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text window and the choice captions as drawn: ideographic spaces are full-width
 // characters that take their room and wrap, and every other text looks as Qt's label
 // draws it.

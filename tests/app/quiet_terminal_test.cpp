@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing on the terminal: the built player, run over a game folder whose pictures,
 // SoundFont and title theme are damaged, prints nothing; with TESSAROON_TRACE set the
 // libraries' messages are in the trace instead. And the damaged title theme is silence:

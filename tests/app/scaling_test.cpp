@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window at whole scales and on the full screen: where the pointer lands in the
 // game's pixels (the gallery's cell borders above all), pictures pixel for pixel, text
 // drawn at the scaled resolution, the keys, the remembered scale, and 1x exactly as the

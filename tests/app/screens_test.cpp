@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each screen lets the player see and click: the controls ModeSelect shows, hides
 // and leaves, and the fixed stacking of the controls that overlap.
 #include "support/form_fixture.h"

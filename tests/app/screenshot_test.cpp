@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F12: the client area at its own 662 x 601 pixels as PNG, the same pixels the 1x
 // window shows, at any scale; a confirmation that leaves the game's screen alone; a
 // warning when the folder cannot be written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start, the startup ticks and the screens ModeSelect lays out.
 #include "support/form_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes that fail on a full disk or on a file the player marked read-only: the old
 // bytes stay, nothing is left behind, the player is told, and the game goes on where it
 // can.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys, the wheel, skip, auto-advance and the backlog, through the real window: each one
 // must reach the very handler a click reaches, and only when a click could.
 #include "comforts/comforts.h"

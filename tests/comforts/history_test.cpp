@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading history through the real window: a step back brings a page back as it
 // first stood, the story reads on from there as it did the first time, the backlog
 // returns to its pages, and skipping passes only what was read.

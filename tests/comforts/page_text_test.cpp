@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's text for a reader's tools: the clipboard (C), the one-line form for a pipe,
 // Qt's dialogs in the user's language, and what a screen reader finds in the window.
 #include "app/translations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: reached from the end of the settings menu, it changes the comforts
 // and the window at once and remembers them; what the preferences hold is taken only
 // within what it offers. A save is confirmed beside the window.

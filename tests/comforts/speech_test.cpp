@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading aloud through a private speech-dispatcher of the test's own, driven through
 // the real client library. Its one output module writes what it is given (language and
 // text) to a file instead of speaking; a text with "slow" in it then takes two seconds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CG gallery: pages of thumbnails, the frame under the pointer, the full view and back.
 #include "support/form_fixture.h"
 

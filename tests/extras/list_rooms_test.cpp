@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music, movie and scene rooms: entering, stepping through the list, play and stop.
 #include "support/form_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room list files read alone: titles are text as written, whatever they look like.
 #include "extras/room_list.h"
 #include "platform/cp932.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scene replay: from a scene's start marker to the marker after it, then the title screen.
 #include "support/form_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A power cut or a kill in the middle of a save must never cost the player a record: a
 // child rewrites every record and slot with the player's own writes and is killed with
 // SIGKILL at arbitrary moments; after each kill every file holds one whole version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Two versions of each record and save slot, in the player's own formats, for the kill
 // test and its child.

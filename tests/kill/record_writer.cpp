@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child for the kill test: rewrites every record and save slot of a game folder over
 // and over with the player's own formats and atomic write, alternating two versions of
 // each, and reports each finished write with one byte on standard output. The test kills

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs on the X server run.sh starts. The installed program ($player) with a home of its own.
 set -euo pipefail
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user gets it: built with CPack, checked by lintian, unpacked
 # into a scratch root, its menu entry and metainfo validated, and the program installed
 # there run under Xvfb: over the demo game, over the folder remembered from last time,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture command and the record of pictures seen, through the form.
 #include "support/form_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/cg_naming.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures whose every pixel tells where it came from: which buffer, which column, which
 // row. A drawn frame can then be read back pixel by pixel as "source (x, y) of buffer b".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scaled copy without smoothing: which source column and row each destination pixel
 // takes, clipping, empty rectangles, and the black fill.
 #include "coded_picture.h"

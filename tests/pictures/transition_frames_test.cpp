@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames of the three transitions: the operations of chosen frames, the coverage
 // of every flip frame, and frames drawn from two coded pictures read back pixel by pixel.
 #include "coded_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three transitions through the form: the start from the scenario, the frames on the
 // 50 ms timer (called directly here), the finish, the record and the failures.
 #include "coded_picture.h"

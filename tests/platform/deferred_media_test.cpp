@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound and movie layer coming up after the first paint: nothing before it, the
 // loading off the user-interface thread, and every request served as if it had been
 // there all along.

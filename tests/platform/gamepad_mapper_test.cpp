@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A gamepad's inputs, in order and in time, to the reader's actions.
 #include "platform/gamepad_mapper.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the records go: beside a writable game, in a folder of the player's own for a
 // game that cannot be written, and how that folder is named.
 #include "platform/read_record.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The built player in a real X window on a copy of the demo game, clicked as a player
 # would: title screen, new game, page by page to the first choice, one choice, then quit
 # from the menu. Screenshots are checked against the game's own pictures and kept in

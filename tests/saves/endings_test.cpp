@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ending commands and the unlock record, through the form.
 #include "support/form_fixture.h"
 

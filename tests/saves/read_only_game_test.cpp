@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game on a read-only folder (a disc, a mounted image) played through: a picture, a
 // setting, a save, a load, an ending and a restart. Its records go to the player's own
 // folder, byte for byte what a writable copy of the game gets beside it, and the game

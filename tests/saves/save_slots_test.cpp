@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving at a save point and resuming in front of its choice.
 #include "support/form_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two-way choices, labels and jumps.
 #include "support/form_fixture.h"
 

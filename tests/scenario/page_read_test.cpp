@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paging the script into the text window, starting a story and the error path.
 #include "support/form_fixture.h"
 

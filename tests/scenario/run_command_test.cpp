@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command letter: whether it runs, what it asks of the outside world, and whether
 // the reading goes on.
 #include "support/form_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak run (`make soak`): the real player window over a copy of the demo game, with
 // real sound (music looping), clicked by the program itself through every path of the
 // story to its ending, then through every extras room, round after round. After each

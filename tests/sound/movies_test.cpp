@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movies from the story: what the form asks of the movie control for ".g", ".l", ".k"
 // and the picture commands, the looping watch, and a real movie in the picture area.
 #include "platform/real_media.h"

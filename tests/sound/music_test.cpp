@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background music as the form drives it: the exact MCI strings of every start and stop,
 // and the looping watch, first against the recording seam, then against the real sound
 // layer rendering into a buffer.

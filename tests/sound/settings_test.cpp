@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "設定" menu: flags, check marks and "state.dat", and no sound started or stopped.
 #include "support/form_fixture.h"
 

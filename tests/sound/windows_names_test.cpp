@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A script written for Windows may end a file name with blanks or periods, which Windows
 // ignores: the sound, the music and the movie play all the same, while the requests keep
 // the name exactly as the script wrote it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real main window on the offscreen platform over a temporary game folder, with the
 // media seam recorded. Timers are stopped: tests call the tick handlers themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small game folder made by a test: files with the names and bytes the test chooses.
 

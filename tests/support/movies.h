@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small AVI movies for tests: frame i is one flat colour, so what is on screen tells
 // which frame it is, and the sound is a steady tone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Read-only game folders for tests, and the check that the test's user is one to whom
 // permissions apply (root, or a process with CAP_DAC_OVERRIDE, writes anywhere).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media seam as tests see it: every request is kept, in order, in the same one-line
 // form the trace uses, so a test asserts the exact strings the game sends.

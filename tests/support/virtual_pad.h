@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A virtual gamepad SDL maps as a game controller without any mapping of ours.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo game the build writes (a copy of the tests' own, never played), read back with
 // the player's own readers: every file the story, the room lists and the title screen
 // name must be where the player looks.

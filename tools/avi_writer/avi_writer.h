@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes small AVI movies with FFmpeg's encoders: the demo game's movies, and the test
 // and benchmark movies in the codecs old games carried (Cinepak, MS Video 1, Motion JPEG,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo_game/movies.h"
 
 #include "avi_writer/avi_writer.h"

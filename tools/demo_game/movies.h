@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo's movies: small AVI files in the codecs of the time (Cinepak, MS Video 1)
 // with PCM sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo's music: small General MIDI pieces written as standard MIDI files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo's effects and voice lines: 16-bit mono 22050 Hz PCM waves, synthesised here.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one sample format everything inside the player mixes in: interleaved stereo
 // 32-bit float at 44.1 kHz. Sources convert to it once (waves when decoded, the synth

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound card: one SDL output device whose callback plays the mixer, and the
 // render-ahead thread that keeps the music's buffer filled and runs the device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Something the mixer pulls sound from on the audio device's thread: the music's
 // render-ahead buffer, the wave channel, the alert voice and a movie's sound.

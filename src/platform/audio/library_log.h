@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Nothing on the terminal from the libraries under the sound layer: FluidSynth (all its
 // levels, errors and panics included), GLib (which FluidSynth's SoundFont readers,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MCI command strings the game sends, parsed into what they ask for. Only the
 // commands and flags the game uses are understood; anything else does not parse, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Carries out the game's MCI command strings on the one MIDI device. The device plays
 // one file at a time, so at most one alias is open; every command naming another alias

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a Standard MIDI File whole, with the checks that make the device refuse it
 // at open time rather than fail later in the synthesizer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sums every sound source into one stereo stream. The device callback calls mix();
 // without a device, a test or benchmark calls it directly to hear what would be played.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/audio/music_renderer.h"
 
 #include "platform/audio/audio_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MIDI device: a FluidSynth synthesizer and its file player, rendered by whoever
 // pulls it (the render-ahead thread of the audio output, or a test directly).

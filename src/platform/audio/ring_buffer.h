@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A single-producer, single-consumer ring of interleaved stereo frames. The render
 // thread writes, the device callback reads; neither ever waits for the other.

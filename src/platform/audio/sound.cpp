@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/audio/sound.h"
 
 #include "platform/seq_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one wave channel: at any moment it holds nothing, one sound playing once, or one
 // sound looping. A new sound stops the old one at once; its file is decoded on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/input/gamepads.h"
 
 #include "platform/audio/sound.h"

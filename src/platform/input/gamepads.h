@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gamepads through SDL's game-controller layer: connected and disconnected while the
 // player runs, each one's buttons, sticks and triggers turned into the reader's actions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The movie control the game drives with command words ("Open", "Prev", "Play", "Stop",
 // "Close" ...) and properties (DeviceType, FileName, hWndDisplay), and whose Mode it

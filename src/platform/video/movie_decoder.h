@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One open AVI movie: its demuxer and decoders, and the thread that decodes ahead of
 // playback. Pictures come out as RGB32 images at the movie's own size with their times;

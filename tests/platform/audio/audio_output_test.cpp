@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device as the player runs it: paused while nothing plays and running
 // whenever a source has something (music, a wave, the alert, a movie's sound); music
 // commands that nothing will ever render are dropped; and the looping restart measured

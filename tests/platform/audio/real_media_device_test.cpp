@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real media layer on a real SDL device: the "disk" driver writes what would be
 // played to a file, as fast as it is rendered.
 

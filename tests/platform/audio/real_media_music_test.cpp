@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music side of the real media layer: real FluidSynth with a small SoundFont,
 // rendered by pulling the mix directly (no sound device).
 

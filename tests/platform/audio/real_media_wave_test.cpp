@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave channel and the alert voice of the real media layer, heard by pulling the mix.
 
 #include "platform/real_media.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding damaged waves: found by fuzzing the wave channel's loader.
 #include "platform/audio/sound.h"
 

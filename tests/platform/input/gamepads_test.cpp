@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gamepads through SDL's game-controller layer, with SDL's virtual joysticks standing
 // for the pads: plugged in and out while the player runs, their buttons and sticks
 // reaching the handler as actions, and the polling slow while none is there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie control on real AVI files: every old codec we can write, the sound as the
 // clock, rewinding, pausing, closing, where the picture goes, and files that are not
 // movies at all. Time is moved on by the test: the device's pulls from the mixer and a

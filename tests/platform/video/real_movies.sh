@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real movies for the movie tests: the MS Video 1 and Cinepak pictures of a 1990s Windows
 # game, from Debian's planetblupi-common, copied unchanged into AVI beside PCM sound, with
 # that sound once more as raw 16-bit samples (NAME.pcm) and its channel count

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real movies that nobody here encoded: the MS Video 1 and Cinepak pictures of a 1990s
 // Windows game (Debian's planetblupi-common keeps them in .mkv), with their picture
 // streams copied unchanged into AVI beside PCM sound (real_movies.sh, at build time). They play at their own size, in
