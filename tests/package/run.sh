@@ -38,6 +38,7 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
 grep -qw 'fonts-ipafont-gothic' <<< "$depends" || fail "the Japanese font is not a dependency: $depends"
 grep -qw 'qt6-translations-l10n' <<< "$depends" || fail "Qt's translations are not a dependency: $depends"
+grep -qw 'qt6-wayland' <<< "$depends" || fail "Qt's Wayland platform plugin is not a dependency: $depends"
 [ "$recommends" = "fluid-soundfont-gm | timgm6mb-soundfont, speech-dispatcher" ] || fail "recommends: $recommends"
 grep -qw 'libqt6widgets6' <<< "$depends" || fail "dpkg-shlibdeps found nothing: $depends"
 grep -qw 'libspeechd2' <<< "$depends" || fail "the speech client library is not a dependency: $depends"
