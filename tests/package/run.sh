@@ -36,6 +36,13 @@ echo "$control" > "$OUT/control"
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[[ "$maintainer" == "Tessaroon player project <"*">" ]] || fail "the maintainer is '$maintainer', not the project"
+# The licence of what the package ships, machine-readable, and that the game is not in it.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/tessaroon/copyright)
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' <<< "$copyright" &&
+  grep -q '^License: GPL-3.0-or-later' <<< "$copyright" && grep -q 'not$\|not included' <<< "$copyright" ||
+  fail "the copyright file is not the machine-readable one: $copyright"
 grep -qw 'fonts-ipafont-gothic' <<< "$depends" || fail "the Japanese font is not a dependency: $depends"
 grep -qw 'qt6-translations-l10n' <<< "$depends" || fail "Qt's translations are not a dependency: $depends"
 grep -qw 'qt6-wayland' <<< "$depends" || fail "Qt's Wayland platform plugin is not a dependency: $depends"
