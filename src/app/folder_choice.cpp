@@ -3,8 +3,8 @@
 
 #include "app/preferences.h"
 
-#include "platform/cp932.h"
 #include "platform/game_folder.h"
+#include "platform/path_name.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,11 +21,7 @@ namespace {
 const QString kRememberedKey = QStringLiteral("gameFolder");
 
 // How a folder's name reads in a message: its UTF-8, or its CP932 bytes decoded.
-QString shown(const fs::path& folder) {
-    const std::string& bytes = folder.native();
-    if (isValidUtf8(bytes)) return QString::fromStdString(bytes);
-    return decodeCp932(bytes);
-}
+QString shown(const fs::path& folder) { return PathName{folder}.shown(); }
 
 QString notAGameMessage(const fs::path& folder) {
     return QStringLiteral("「%1」にはゲームのファイル（datafile）がありません。\n"
@@ -38,9 +34,9 @@ public:
     std::optional<fs::path> chooseFolder(const fs::path& start) override {
         const QString picked = QFileDialog::getExistingDirectory(
             nullptr, QStringLiteral("ゲームのフォルダを選んでください（datafile のあるフォルダ）"),
-            start.empty() ? QDir::homePath() : QString::fromStdString(start.native()), QFileDialog::ShowDirsOnly);
+            start.empty() ? QDir::homePath() : PathName{start}.forQt(), QFileDialog::ShowDirsOnly);
         if (picked.isEmpty()) return std::nullopt;
-        return fs::path(picked.toStdString());
+        return PathName::fromQt(picked).path;  // its bytes, whatever the dialog made of them
     }
     void tell(const QString& message) override { QMessageBox::warning(nullptr, QStringLiteral("Tessaroon"), message); }
 };
@@ -95,11 +91,11 @@ std::optional<fs::path> askForGameFolder(FolderAsker& asker, const fs::path& sta
 }
 
 fs::path rememberedGameFolder(const QSettings& settings) {
-    return fs::path(settings.value(kRememberedKey).toString().toStdString());
+    return PathName::fromStored(settings.value(kRememberedKey)).path;
 }
 
 void rememberGameFolder(QSettings& settings, const fs::path& folder) {
-    settings.setValue(kRememberedKey, QString::fromStdString(folder.native()));
+    settings.setValue(kRememberedKey, PathName{folder}.stored());
     settings.sync();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/game_folder.h"
 
 #include "platform/cp932.h"
+#include "platform/path_name.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -15,10 +16,7 @@ namespace {
 
 // How a name stored on disk reads as text: archives unpacked on Linux keep either
 // UTF-8 names or the original CP932 bytes.
-QString decodeStoredName(const std::string& bytes) {
-    if (isValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return decodeCp932(bytes);
-}
+QString decodeStoredName(const std::string& bytes) { return PathName::shownName(bytes); }
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which game folder the player opens, and the chooser's questions until it has one.
 #include "app/folder_choice.h"
+#include "platform/cp932.h"
+#include "platform/path_name.h"
 #include "support/game_dir.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -145,6 +148,40 @@ TEST(FolderChoice, RemembersTheLastChoiceForTheNextStart) {
     }
     QSettings again(file, QSettings::IniFormat);
     EXPECT_EQ(rememberedGameFolder(again), folder);
+}
+
+// A game folder whose name is stored in Shift-JIS bytes (unpacked from an old archive):
+// the chooser's answer (the name as Qt decoded it, which cannot hold those bytes) leads
+// back to the folder's own bytes, which are remembered and found at the next start.
+TEST(FolderChoice, AShiftJisFolderNameIsChosenAndRememberedAsItsBytes) {
+    GameDir parent;
+    const std::string name = encodeCp932(QStringLiteral("テッサルーン体験版"));
+    ASSERT_FALSE(isValidUtf8(name));
+    parent.write(name + "/datafile", "x");
+    parent.write("other/datafile", "x");
+    const fs::path game = parent.path() / name;
+
+    // What the folder dialog hands back for it, and what becomes of it.
+    const QString fromDialog = QFile::decodeName(QByteArray::fromStdString(game.native()));
+    EXPECT_NE(fromDialog.toStdString(), game.native());  // the old way: 9 characters became 22 bytes
+    EXPECT_EQ(PathName::fromQt(fromDialog).path, game);
+    EXPECT_EQ(PathName::fromQt(fromDialog + QStringLiteral("/")).path, game);
+    EXPECT_EQ(PathName::fromQt(QFile::decodeName(QByteArray::fromStdString((parent.path() / "other").native()))).path,
+              parent.path() / "other");
+    EXPECT_EQ(PathName{game}.shown(), QString::fromStdString(parent.path().native()) + QStringLiteral("/テッサルーン体験版"));
+    EXPECT_TRUE(isGameFolder(PathName::fromQt(fromDialog).path));
+
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("tessaroon.conf"));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        rememberGameFolder(settings, PathName::fromQt(fromDialog).path);
+    }
+    QSettings again(file, QSettings::IniFormat);
+    EXPECT_EQ(rememberedGameFolder(again), game);
+    const FolderDecision next = decideGameFolder(std::nullopt, false, fs::path(), rememberedGameFolder(again));
+    EXPECT_EQ(next.kind, Kind::Play);
+    EXPECT_EQ(next.folder, game);
 }
 
 }  // namespace
