@@ -127,6 +127,10 @@ void AudioOutput::run() {
     // stopped by a logout or a kill. Leave the signals alone.
     std::unique_lock sdl(sdlAudioMutex());
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The desktop's mixer lists the game by its name (a sound server's client and stream).
+    SDL_SetHint(SDL_HINT_APP_NAME, "Tessaroon");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tessaroon");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Tessaroon");
     routeSdlLog();
     // The default driver may come up and still have no device to open (no sound card,
     // no sound server): then play into the dummy driver rather than not at all.
