@@ -31,4 +31,11 @@ inline std::unique_ptr<QSettings> openPreferences() {
                                        QStringLiteral("Tessaroon"));
 }
 
+// Remembers one choice the player made, at once.
+inline void rememberPreference(const QString& key, const QVariant& value) {
+    const auto preferences = openPreferences();
+    preferences->setValue(key, value);
+    preferences->sync();
+}
+
 }  // namespace tess

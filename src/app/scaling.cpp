@@ -301,11 +301,7 @@ void WindowScaling::toggleFullScreen() {
     }
 }
 
-void WindowScaling::remember(const char* key, const QVariant& value) {
-    const auto preferences = openPreferences();
-    preferences->setValue(QLatin1String(key), value);
-    preferences->sync();
-}
+void WindowScaling::remember(const char* key, const QVariant& value) { rememberPreference(QLatin1String(key), value); }
 
 QRect WindowScaling::availableArea() const {
     if (available_) return available_();

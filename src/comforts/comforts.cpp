@@ -112,11 +112,7 @@ bool readSpeakMode() {
     return settings->value(QStringLiteral("text/speak"), false).toBool();
 }
 
-void Comforts::remember(const QString& key, bool on) {
-    const auto settings = openPreferences();
-    settings->setValue(key, on);
-    settings->sync();
-}
+
 
 int autoDelayMs(const QString& page, AutoTiming timing) {
     const auto chars = std::count_if(page.cbegin(), page.cend(), [](QChar c) {
@@ -685,12 +681,27 @@ void Comforts::pageWaiting() {
     pageOnScreen(page);
 }
 
-void Comforts::pageOnScreen(const PageState& page) {
+namespace {
+
+// The captions a choice page offers, and the page's text for tools (the captions at a
+// choice).
+QStringList offeredCaptions(const PageState& page) {
     QStringList captions;
     if (page.choice)
         for (int i : {0, 1})
             if (page.captionShown[i]) captions << page.captions[i];
-    const QString text = page.choice ? captionsForTools(captions) : pageForTools(page.pageText);
+    return captions;
+}
+
+QString textForTools(const PageState& page) {
+    return page.choice ? captionsForTools(offeredCaptions(page)) : pageForTools(page.pageText);
+}
+
+}  // namespace
+
+void Comforts::pageOnScreen(const PageState& page) {
+    const QStringList captions = offeredCaptions(page);
+    const QString text = textForTools(page);
 
     if (page.choice) announceChoice(form_.lblSel[0], captions);
     else if (!page.pageText.isEmpty()) announcePage(form_.Label1, shownBefore_);
@@ -707,16 +718,12 @@ void Comforts::speakPage(const PageState& page) {
         toSay_.clear();
         return;
     }
-    QStringList captions;
-    if (page.choice)
-        for (int i : {0, 1})
-            if (page.captionShown[i]) captions << page.captions[i];
-    const QString text = page.choice ? captionsForTools(captions) : pageForTools(page.pageText);
+    const QString text = textForTools(page);
     if (text.isEmpty() || (page.position == spokenPage_ && page.choice == spokenChoice_)) return;
     spokenPage_ = page.position;
     spokenChoice_ = page.choice;
     speech_.cancel();  // the page before is over
-    toSay_ = page.choice ? QStringLiteral("選択肢。") + captions.join(QStringLiteral("。")) : text;
+    toSay_ = page.choice ? QStringLiteral("選択肢。") + offeredCaptions(page).join(QStringLiteral("。")) : text;
     speechVoiceWait_.start();
     speechTick();
 }
@@ -746,7 +753,7 @@ void Comforts::speechFailed() {
 
 void Comforts::setClipboardMode(bool on) {
     clipboardMode_ = on;
-    remember(QStringLiteral("text/clipboard"), on);
+    rememberPreference(QStringLiteral("text/clipboard"), on);
     notice_.show(on ? QStringLiteral("本文をクリップボードに送ります") : QStringLiteral("本文をクリップボードに送りません"), 2000);
     if (on && form_.storyOpen() && backlog_.current() >= 0) {
         const auto& entry = backlog_.entries()[std::size_t(backlog_.current())];
@@ -761,7 +768,7 @@ bool Comforts::setSpeakMode(bool on) {
         toSay_.clear();
         speech_.cancel();
         speech_.disconnect();
-        remember(QStringLiteral("text/speak"), false);
+        rememberPreference(QStringLiteral("text/speak"), false);
         notice_.show(QStringLiteral("読み上げ: 切"), 2000);
         return true;
     }
@@ -770,7 +777,7 @@ bool Comforts::setSpeakMode(bool on) {
         return false;
     }
     speakMode_ = true;
-    remember(QStringLiteral("text/speak"), true);
+    rememberPreference(QStringLiteral("text/speak"), true);
     notice_.show(QStringLiteral("読み上げ: 入"), 2000);
     // The page on screen, at once.
     spokenPage_ = ~0ull;

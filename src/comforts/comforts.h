@@ -146,7 +146,6 @@ private:
     // The page (or choice) now on screen, for the clipboard, the speech and a screen
     // reader.
     void pageOnScreen(const PageState& page);
-    void remember(const QString& key, bool on);
     void speakPage(const PageState& page);
     void speechFailed();
 

@@ -21,16 +21,6 @@
 
 namespace tess {
 
-namespace {
-
-void remember(const QString& key, const QVariant& value) {
-    const auto preferences = openPreferences();
-    preferences->setValue(key, value);
-    preferences->sync();
-}
-
-}  // namespace
-
 SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScaling* scaling)
     : QDialog(parent), comforts_(comforts), scaling_(scaling) {
     setWindowTitle(QStringLiteral("環境設定"));
@@ -100,7 +90,7 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     connect(skipAll, &QRadioButton::toggled, this, [this](bool all) {
         if (refreshing_) return;
         comforts_.setSkipAll(all);
-        remember(QStringLiteral("skip/all"), all);
+        rememberPreference(QStringLiteral("skip/all"), all);
     });
     connect(clipboard, &QCheckBox::toggled, this, [this](bool on) {
         if (!refreshing_) comforts_.setClipboardMode(on);
@@ -135,8 +125,8 @@ void SettingsWindow::applyTiming() {
     if (refreshing_) return;
     const AutoTiming timing{pageMs->value(), charMs->value()};
     comforts_.setTiming(timing);
-    remember(QStringLiteral("auto/pageMs"), timing.pageMs);
-    remember(QStringLiteral("auto/charMs"), timing.charMs);
+    rememberPreference(QStringLiteral("auto/pageMs"), timing.pageMs);
+    rememberPreference(QStringLiteral("auto/charMs"), timing.charMs);
 }
 
 void addSettingsItem(QMainWindow& window, QMenu& menu, Comforts& comforts, WindowScaling* scaling) {

@@ -9,6 +9,8 @@ import time
 
 import pyatspi
 
+from atspi_tree import nodes
+
 script = open(sys.argv[1], 'rb').read().decode('cp932', errors='replace')
 lines = script.replace('\r\n', '\n').replace('\r', '\n').split('\n')
 first_choice = lines.index('.s')
@@ -19,34 +21,6 @@ story = ''.join(l for l in lines if not l.startswith('.'))
 def fail(why):
     print('accessibility: FAIL: ' + why)
     sys.exit(1)
-
-
-def player():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and (app.name or '').lower() == 'tessaroon':
-            return app
-    return None
-
-
-def nodes():
-    out = []
-
-    def walk(node, depth):
-        if depth > 12:
-            return
-        for child in node:
-            if child is None:
-                continue
-            out.append(child)
-            walk(child, depth + 1)
-
-    app = player()
-    if app is not None:
-        try:
-            walk(app, 0)
-        except Exception:  # the tree changed under us: read it again next time
-            return []
-    return out
 
 
 def showing(node):

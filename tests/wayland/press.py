@@ -2,30 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Presses the player's control named argv[1] over AT-SPI, as a screen reader does,
 once it is shown (waiting up to twenty seconds for it)."""
+import os
 import sys
 import time
 
 import pyatspi
 
-
-def nodes():
-    out = []
-
-    def walk(node, depth):
-        if depth > 12:
-            return
-        for child in node:
-            if child is not None:
-                out.append(child)
-                walk(child, depth + 1)
-
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and (app.name or '').lower() == 'tessaroon':
-            try:
-                walk(app, 0)
-            except Exception:  # the tree changed under us: read it again
-                return []
-    return out
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'accessibility'))
+from atspi_tree import nodes  # noqa: E402
 
 
 name = sys.argv[1]
