@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The built player through a real sound server: a PulseAudio of the test's own with a
-# null sink, reached through SDL's own driver for it. The player's stream is listed by
-# the game's name, and its title theme is heard on the sink's monitor.
+# The sound through a real sound server: a PulseAudio of the test's own with a null sink,
+# reached through SDL's own driver for it. First the built player: its stream is listed
+# by the game's name, and its title theme is heard on the sink's monitor. Then, on the
+# same server, the media layer's tests (sound_server_test.cpp): the music against
+# FluidSynth's own render, effects over it, a minute of the stream kept fed, the
+# device's pauses in silence, a movie's sound. What the sink played is kept in $OUT.
 set -euo pipefail
 
 player=$(realpath "$1")
 demo=$(realpath "$2")
+tests=$(realpath "$3")
 OUT=${OUT:-$(dirname "$player")/sound_server}
 rm -rf "$OUT" && mkdir -p "$OUT"
 for tool in pulseaudio pactl parec /usr/bin/python3; do
@@ -19,13 +23,17 @@ server=""
 trap 'kill $pid $server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 fail() { echo "sound_server: FAIL: $*"; echo "--- server:"; tail -20 "$OUT/server.log"; echo "--- player:"; cat "$OUT/player.log"; exit 1; }
 
+# The sink does not rewind. A stream that has run dry and gets data again makes a sink
+# rewind what it has rendered ahead, to play the new data at once; what the monitor has
+# already passed on cannot be taken back, and the recording then lacks the first
+# milliseconds of the resumed sound. Without rewinds the monitor holds all of it.
 cat > "$scratch/server.pa" <<PA
 load-module module-native-protocol-unix socket=$scratch/native auth-anonymous=1
-load-module module-null-sink sink_name=speakers rate=48000
+load-module module-null-sink sink_name=speakers rate=48000 norewinds=1
 set-default-sink speakers
 PA
 HOME="$scratch" XDG_RUNTIME_DIR="$scratch" pulseaudio --daemonize=no --exit-idle-time=-1 -n -F "$scratch/server.pa" \
-  --disable-shm=yes --log-target=stderr > "$OUT/server.log" 2>&1 &
+  --disable-shm=yes --log-target=stderr --log-level=debug --log-time=1 > "$OUT/server.log" 2>&1 &
 server=$!
 export PULSE_SERVER="unix:$scratch/native"
 for _ in $(seq 100); do pactl info > /dev/null 2>&1 && break; sleep 0.1; done
@@ -53,4 +61,8 @@ PY
 )
 [ "$peak" -gt 1000 ] || fail "the sink's monitor is silent (peak $peak)"
 kill -0 "$pid" || fail "the player is gone"
-echo "sound_server: 1 passed, 0 failed (the title theme at peak $peak on the sink)"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+echo "sound_server: the player's stream named Tessaroon, its title theme at peak $peak on the sink"
+
+SOUND_SERVER_LOG="$OUT/server.log" SOUND_SERVER_OUT="$OUT" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=pulseaudio "$tests" 2>&1 | tee "$OUT/tests.log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "the media layer's tests on the server failed"

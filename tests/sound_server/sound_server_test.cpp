@@ -1,0 +1,514 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real media layer through a real sound server, as a desktop runs it: SDL's
+// PulseAudio driver into a server of the test's own (run.sh starts it with a null sink
+// called "speakers" and gives its socket in PULSE_SERVER, its log in SOUND_SERVER_LOG).
+// What the sink plays is recorded from its monitor, each block stamped with the time it
+// arrived, so a sound's start can be set against the command that started it.
+#include "platform/audio/audio_format.h"
+#include "platform/audio/audio_output.h"
+#include "platform/game_folder.h"
+#include "platform/real_media.h"
+#include "platform/video/movie_control.h"
+#include "app/widgets.h"
+#include "platform/audio/audio_fixtures.h"
+#include "support/game_dir.h"
+#include "support/movies.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <fluidsynth.h>
+#include <gtest/gtest.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace tess {
+namespace {
+
+using namespace tess::testing;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSinkRate = 48000;                  // the server's own rate, as on most desktops
+constexpr int kBlockFrames = kSinkRate / 200;     // the monitor is read in 5 ms blocks
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+Clock::duration sinkTime(std::size_t frames) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frames) / kSinkRate));
+}
+
+// Everything the sink plays while it lives: interleaved stereo float at the sink's rate.
+class Monitor {
+public:
+    Monitor() {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kSinkRate, 2};
+        pa_buffer_attr attr{};
+        attr.maxlength = std::uint32_t(-1);
+        attr.fragsize = kBlockFrames * 2 * sizeof(float);
+        int error = 0;
+        stream_ = pa_simple_new(nullptr, "sound_server_tests", PA_STREAM_RECORD, "speakers.monitor", "monitor", &spec,
+                                nullptr, &attr, &error);
+        if (!stream_) {
+            ADD_FAILURE() << "cannot record the sink's monitor: " << pa_strerror(error);
+            return;
+        }
+        thread_ = std::thread([this] { run(); });
+        // A null sink set to a long latency by an earlier client renders its next block
+        // only when that latency is over, and nothing plays meanwhile: start once the
+        // sink plays at the monitor's pace.
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (blocks_.load() < 40 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~Monitor() { stop(); }
+
+    void stop() {
+        quit_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (stream_) pa_simple_free(stream_);
+        stream_ = nullptr;
+    }
+
+    // After stop(): what was recorded, and when a frame of it was played. The server
+    // plays at its own steady pace and a block arrives when its last frame has been
+    // played, a little later when the reader was slow to wake: the earliest arrivals of
+    // the blocks around a frame tell the pace it was played at.
+    const std::vector<float>& samples() const { return samples_; }
+    std::size_t frames() const { return samples_.size() / 2; }
+    Clock::time_point timeOf(std::size_t frame) const {
+        const std::size_t block = std::min(frame / kBlockFrames, arrivals_.size() - 1);
+        const std::size_t around = 100;  // half a second either side
+        Clock::duration start = Clock::duration::max();
+        for (std::size_t k = block > around ? block - around : 0; k < std::min(arrivals_.size(), block + around); ++k)
+            start = std::min(start, arrivals_[k].time_since_epoch() - sinkTime((k + 1) * kBlockFrames));
+        return Clock::time_point(start + sinkTime(frame));
+    }
+    // The first frame played at or after `t`.
+    std::size_t frameAt(Clock::time_point t) const {
+        std::size_t f = 0;
+        while (f < frames() && timeOf(f) < t) f += kBlockFrames;
+        while (f > 0 && timeOf(f - 1) >= t) --f;
+        return f;
+    }
+
+private:
+    void run() {
+        std::vector<float> block(kBlockFrames * 2);
+        while (!quit_) {
+            int error = 0;
+            if (pa_simple_read(stream_, block.data(), block.size() * sizeof(float), &error) < 0) {
+                std::fprintf(stderr, "monitor: %s\n", pa_strerror(error));
+                return;
+            }
+            arrivals_.push_back(Clock::now());
+            samples_.insert(samples_.end(), block.begin(), block.end());
+            ++blocks_;
+        }
+    }
+
+    pa_simple* stream_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> quit_{false};
+    std::atomic<int> blocks_{0};
+    std::vector<float> samples_;
+    std::vector<Clock::time_point> arrivals_;
+};
+
+// Runs the event loop (music end events, the movie's timer) for `ms` milliseconds.
+void runFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Interleaved stereo at `from` Hz, resampled to the sink's rate by FFmpeg's resampler.
+std::vector<float> toSinkRate(const std::vector<float>& in, int from) {
+    SwrContext* swr = nullptr;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, kSinkRate, &stereo, AV_SAMPLE_FMT_FLT, from, 0, nullptr);
+    swr_init(swr);
+    const int inFrames = int(in.size() / 2);
+    std::vector<float> out(std::size_t(swr_get_out_samples(swr, inFrames) + 64) * 2);
+    const auto* src = reinterpret_cast<const std::uint8_t*>(in.data());
+    auto* dst = reinterpret_cast<std::uint8_t*>(out.data());
+    int made = swr_convert(swr, &dst, int(out.size() / 2), &src, inFrames);
+    dst = reinterpret_cast<std::uint8_t*>(out.data() + std::size_t(made) * 2);
+    made += swr_convert(swr, &dst, int(out.size() / 2) - made, nullptr, 0);
+    swr_free(&swr);
+    out.resize(std::size_t(made) * 2);
+    return out;
+}
+
+// The first `seconds` of a piece as FluidSynth renders it by itself, with the player's
+// settings (its sample rate, its gain, the same SoundFont), at the sink's rate.
+std::vector<float> fluidSynthRender(const std::filesystem::path& midi, const std::filesystem::path& font, double seconds) {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", audio::kSampleRate);
+    fluid_settings_setnum(settings, "synth.gain", 0.6);
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "player.reset-synth", 0);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_synth_sfload(synth, font.c_str(), 1);
+    fluid_player_t* player = new_fluid_player(synth);
+    fluid_player_add(player, midi.c_str());
+    fluid_player_play(player);
+    const int frames = int(seconds * audio::kSampleRate);
+    std::vector<float> left(static_cast<std::size_t>(frames)), right(left.size());
+    for (int done = 0; done < frames; done += audio::kSynthBlockFrames) {
+        const int n = std::min(audio::kSynthBlockFrames, frames - done);
+        fluid_synth_write_float(synth, n, left.data(), done, 1, right.data(), done, 1);
+    }
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    std::vector<float> stereo(std::size_t(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        stereo[2 * std::size_t(i)] = left[std::size_t(i)];
+        stereo[2 * std::size_t(i) + 1] = right[std::size_t(i)];
+    }
+    return toSinkRate(stereo, audio::kSampleRate);
+}
+
+// The first frame from `from` on whose louder side goes above `level`.
+std::size_t firstAbove(const std::vector<float>& s, float level, std::size_t from = 0) {
+    for (std::size_t f = from; 2 * f + 1 < s.size(); ++f)
+        if (std::max(std::abs(s[2 * f]), std::abs(s[2 * f + 1])) > level) return f;
+    return std::size_t(-1);
+}
+
+double rms(const std::vector<float>& s, std::size_t from, std::size_t frames) {
+    double sum = 0;
+    for (std::size_t i = 2 * from; i < 2 * (from + frames) && i < s.size(); ++i) sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(2 * frames));
+}
+
+// Normalised correlation of `a` from frame `fa` with `b` from frame `fb`, over `frames`.
+double correlation(const std::vector<float>& a, std::size_t fa, const std::vector<float>& b, std::size_t fb,
+                   std::size_t frames) {
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < 2 * frames && 2 * fa + i < a.size() && 2 * fb + i < b.size(); ++i) {
+        const double x = a[2 * fa + i], y = b[2 * fb + i];
+        ab += x * y;
+        aa += x * x;
+        bb += y * y;
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// The longest stretch, in ms, inside [from, from + frames) of 2 ms windows quieter than
+// `level` (RMS): a hole in a sound that should go on.
+double longestHoleMs(const std::vector<float>& s, std::size_t from, std::size_t frames, double level) {
+    const std::size_t window = kSinkRate / 500;
+    std::size_t run = 0, longest = 0;
+    for (std::size_t f = from; f + window <= from + frames; f += window) {
+        run = rms(s, f, window) < level ? run + window : 0;
+        longest = std::max(longest, run);
+    }
+    return longest * 1000.0 / kSinkRate;
+}
+
+// Kept beside the test's log for a person to listen to (float WAV at the sink's rate).
+void keep(const std::vector<float>& stereo, const QString& name) {
+    const QString dir = qEnvironmentVariable("SOUND_SERVER_OUT");
+    QFile file(dir + QLatin1Char('/') + name);
+    if (dir.isEmpty() || !file.open(QIODevice::WriteOnly)) return;
+    const auto bytes = std::uint32_t(stereo.size() * sizeof(float));
+    QByteArray head("RIFF");
+    putLe(head, 36 + bytes, 4);
+    head += "WAVEfmt ";
+    putLe(head, 16, 4); putLe(head, 3, 2); putLe(head, 2, 2); putLe(head, kSinkRate, 4);
+    putLe(head, kSinkRate * 8, 4); putLe(head, 8, 2); putLe(head, 32, 2);
+    head += "data";
+    putLe(head, bytes, 4);
+    file.write(head);
+    file.write(reinterpret_cast<const char*>(stereo.data()), qint64(bytes));
+}
+
+// The lines of the server's log from byte `from` on where a stream runs dry (its end, when
+// data comes again, is logged as well: a stream opened paused starts that way).
+QStringList underruns(qint64 from) {
+    QFile log(qEnvironmentVariable("SOUND_SERVER_LOG"));
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(from)) return {QStringLiteral("the server's log cannot be read")};
+    QStringList found;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.contains("underrun of")) found << QString::fromUtf8(line);
+    return found;
+}
+qint64 logSize() { return QFileInfo(qEnvironmentVariable("SOUND_SERVER_LOG")).size(); }
+
+// A mono wave or movie sound as the sink would play it: stereo at the sink's rate.
+std::vector<float> monoToSink(const std::vector<std::int16_t>& mono, int rate) {
+    std::vector<float> stereo;
+    for (std::int16_t v : mono) stereo.insert(stereo.end(), 2, float(v) / 32768.0f);
+    return toSinkRate(stereo, rate);
+}
+
+// Where `expected` best lines up with `played` within `spread` frames of `near`.
+std::size_t lineUp(const std::vector<float>& played, std::size_t near, const std::vector<float>& expected,
+                   std::size_t frames, std::size_t spread) {
+    std::size_t best = near;
+    double bestCorrelation = -2;
+    for (std::size_t f = near > spread ? near - spread : 0; f <= near + spread; ++f) {
+        const double c = correlation(played, f, expected, 0, frames);
+        if (c > bestCorrelation) bestCorrelation = c, best = f;
+    }
+    return best;
+}
+
+class SoundServerTest : public ::testing::Test {
+protected:
+    test::GameDir game;
+    std::unique_ptr<Monitor> monitor;
+    std::unique_ptr<GameFolder> folder;
+    std::unique_ptr<RealMedia> media;
+    std::filesystem::path theme;
+    qint64 logFrom = 0;
+    // The effect: a 1 kHz tone of 0.4 s at half strength that starts at its crest, so its
+    // first sample is already loud.
+    static constexpr int kToneRate = 22050;
+    std::vector<std::int16_t> tone;
+
+    void SetUp() override {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("PULSE_SERVER")) << "run by sound_server/run.sh, which starts the server";
+        const std::filesystem::path demo = TESSAROON_TEST_DEMO_GAME;
+        for (const auto& entry : std::filesystem::directory_iterator(demo / "midi"))
+            if (entry.path().filename().string().find("テーマ") != std::string::npos) theme = entry.path();
+        ASSERT_FALSE(theme.empty()) << "the demo has no title theme";
+        std::filesystem::create_directories(game.path() / "midi");
+        std::filesystem::copy_file(theme, game.path() / "midi" / theme.filename());
+        for (int i = 0; i < kToneRate * 4 / 10; ++i)
+            tone.push_back(std::int16_t(std::lround(0.5 * 32767 * std::cos(2 * M_PI * 1000.0 * i / kToneRate))));
+        writeWave(game.path() / "se" / "tone.wav", tone, kToneRate);
+
+        monitor = std::make_unique<Monitor>();
+        logFrom = logSize();
+        folder = std::make_unique<GameFolder>(game.path());
+        RealMediaOptions options{testSoundFont(), true};
+        options.gamepads = false;
+        media = std::make_unique<RealMedia>(*folder, options);
+        ASSERT_TRUE(media->output()->waitUntilOpen());
+        media->settle();
+        ASSERT_EQ(media->output()->driver(), "pulseaudio");
+    }
+    void TearDown() override {
+        media.reset();
+        monitor.reset();
+    }
+
+    static void writeWave(const std::filesystem::path& file, const std::vector<std::int16_t>& mono, int rate) {
+        QByteArray data;
+        for (std::int16_t v : mono) putLe(data, std::uint16_t(v), 2);
+        QByteArray out("RIFF");
+        putLe(out, std::uint32_t(36 + data.size()), 4);
+        out += "WAVEfmt ";
+        putLe(out, 16, 4); putLe(out, 1, 2); putLe(out, 1, 2); putLe(out, std::uint32_t(rate), 4);
+        putLe(out, std::uint32_t(rate * 2), 4); putLe(out, 2, 2); putLe(out, 16, 2);
+        out += "data";
+        putLe(out, std::uint32_t(data.size()), 4);
+        writeBytes(file, out + data);
+    }
+
+    QString full(const QString& name) const { return folder->prefix() + name; }
+    void playTheme() {
+        const QString name = QStringLiteral("\\midi\\") + QString::fromStdString(theme.filename().string());
+        media->setMusicEndedHandler([this] {  // the title's watch: the theme loops
+            if (media->mciSend("Status MIDI1 mode").left(7).toLower() == "stopped")
+                media->mciSend("Play MIDI1 from 0 notify");
+        });
+        ASSERT_EQ(media->mciSend("Open \"" + full(name) + "\" alias MIDI1"), "");
+        media->mciSend("Play MIDI1 from 0 notify");
+    }
+    Clock::time_point effect() {
+        const auto t = Clock::now();
+        media->wave(full(QStringLiteral("\\se\\tone.wav")), 1);
+        return t;
+    }
+    // How long after its command the effect was first heard, from the sink's frame
+    // `onset` on. Over music it waits for the device's next period (up to 23 ms) and then
+    // for what the server holds (SDL asks it to hold one period); from a paused device it
+    // goes out at once.
+    double heardAfter(std::size_t onset, Clock::time_point command, double within) {
+        const double delay = ms(monitor->timeOf(onset) - command);
+        // (the sink renders a block, 5 ms, ahead of its clock)
+        EXPECT_GT(delay, -6.0) << "heard before its command: the time line is wrong";
+        EXPECT_LT(delay, within) << "an effect was heard " << delay << " ms after its command";
+        return delay;
+    }
+};
+
+// A minute of the title theme, looping as the title screen plays it, with the effect
+// over its first pass now and then. That pass is FluidSynth's own render of the piece,
+// each effect is heard within 50 ms of its command, and the stream is kept fed, the
+// restarts of the loop included.
+TEST_F(SoundServerTest, TheThemeForAMinuteWithEffectsOverIt) {
+    const auto begin = Clock::now();
+    playTheme();
+    runFor(6000);
+    std::vector<Clock::time_point> commands;
+    for (int i = 0; i < 7; ++i) {  // the theme's first pass lasts 28 s
+        commands.push_back(effect());
+        runFor(3000);
+    }
+    runFor(int(62000 - ms(Clock::now() - begin)));
+    const QStringList dry = underruns(logFrom);
+    monitor->stop();
+    const std::vector<float>& played = monitor->samples();
+    keep(played, QStringLiteral("minute.wav"));
+
+    // The music, lined up with FluidSynth's render by its first sound and then to the
+    // frame by correlation, second by second up to the first effect (a stream that ran
+    // dry would have put the rest a few milliseconds late).
+    std::vector<float> reference = fluidSynthRender(theme, testSoundFont(), 27.0);
+    keep(reference, QStringLiteral("theme-by-fluidsynth.wav"));
+    const std::size_t refStart = firstAbove(reference, 1e-3f);
+    reference.erase(reference.begin(), reference.begin() + std::ptrdiff_t(2 * refStart));
+    const std::size_t heardStart = firstAbove(played, 1e-3f);
+    ASSERT_NE(heardStart, std::size_t(-1)) << "no music on the sink";
+    ASSERT_GT(monitor->frameAt(commands.back()), heardStart + kSinkRate) << "the minute was not recorded";
+    // where frame `f` of the reference is heard, the reference lined up around `near`
+    const auto heardAt = [&](std::size_t f, std::size_t near) {
+        const std::vector<float> piece(reference.begin() + std::ptrdiff_t(2 * f),
+                                       reference.begin() + std::ptrdiff_t(2 * (f + kSinkRate / 5)));
+        return lineUp(played, near, piece, kSinkRate / 5, 480);
+    };
+    const std::size_t start = heardAt(0, heardStart);
+    const std::size_t before = monitor->frameAt(commands.front()) - start;
+    double worst = 1, level = 0;
+    for (std::size_t f = 0; f + kSinkRate <= before; f += kSinkRate) {
+        const std::size_t at = heardAt(f, start + f);
+        worst = std::min(worst, correlation(played, at, reference, f, kSinkRate));
+        level = std::max(level, std::abs(rms(played, at, kSinkRate) / rms(reference, f, kSinkRate) - 1));
+    }
+    std::printf("music: correlation at least %.4f with FluidSynth's render, second by second over %.1f s, level "
+                "within %.1f %% of it\n", worst, double(before) / kSinkRate, level * 100);
+    EXPECT_GT(worst, 0.99) << "the music on the sink is not the piece as FluidSynth renders it";
+    EXPECT_LT(level, 0.02);
+
+    // Each effect: the first frame after its command where the sink departs from the
+    // music alone, lined up just before the command.
+    double latest = 0;
+    for (const Clock::time_point command : commands) {
+        const std::size_t near = monitor->frameAt(command - std::chrono::milliseconds(300));
+        const std::size_t f = near - start;
+        const std::size_t at = heardAt(f, near);
+        std::size_t onset = std::size_t(-1);
+        for (std::size_t k = 0; 2 * (f + k) + 1 < reference.size() && 2 * (at + k) + 1 < played.size(); ++k) {
+            if (std::abs(played[2 * (at + k)] - reference[2 * (f + k)]) > 0.25f) {
+                onset = at + k;
+                break;
+            }
+        }
+        ASSERT_NE(onset, std::size_t(-1));
+        latest = std::max(latest, heardAfter(onset, command, 50.0));
+    }
+    std::printf("effects over the music: heard at most %.1f ms after their commands\n", latest);
+    // A shared two-core machine misses the server's 23 ms deadline now and then (about
+    // once a minute here, whatever the player does); a player that starves its stream
+    // runs dry every few seconds (half the device period: 23 times in 45 s here).
+    std::printf("the stream ran dry %lld times in the minute\n", static_cast<long long>(dry.size()));
+    RecordProperty("ran_dry", int(dry.size()));
+    EXPECT_LT(dry.size(), 5) << "the stream ran dry:\n" << dry.join('\n').toStdString();
+}
+
+// With nothing to play the device pauses, and the server's stream runs dry in silence;
+// an effect resumes it. Each effect is heard within 30 ms of its command, whole and
+// unbroken, as the wave holds it, and nothing is heard between them: no click as the
+// device pauses or resumes, nothing left over from before the pause.
+TEST_F(SoundServerTest, PausesInSilenceLeaveNoClickOrGap) {
+    std::vector<Clock::time_point> commands;
+    for (int i = 0; i < 4; ++i) {
+        commands.push_back(effect());
+        runFor(1500);
+        EXPECT_FALSE(media->output()->running()) << "the device did not pause after effect " << i;
+    }
+    monitor->stop();
+    const std::vector<float>& played = monitor->samples();
+    keep(played, QStringLiteral("pauses.wav"));
+    const std::vector<float> expected = monoToSink(tone, kToneRate);
+    const std::size_t toneFrames = expected.size() / 2;
+
+    std::size_t quietFrom = 0;
+    double latest = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const std::size_t onset = firstAbove(played, 0.25f, monitor->frameAt(commands[i] - std::chrono::milliseconds(100)));
+        ASSERT_NE(onset, std::size_t(-1)) << "effect " << i << " was not heard";
+        latest = std::max(latest, heardAfter(onset, commands[i], 30.0));
+        // between the last effect and this one: silence
+        // between the last effect and this one: silence (the server's resampler rings a
+        // little ahead of a sound's first edge)
+        EXPECT_LT(peak(played, quietFrom, onset - kSinkRate / 500), 0.002f) << "a sound before effect " << i;
+        // the whole tone, as the wave holds it
+        const std::size_t start = lineUp(played, onset, expected, toneFrames / 4, 4);
+        EXPECT_GT(correlation(played, start, expected, 0, toneFrames), 0.995) << "effect " << i << " is broken";
+        EXPECT_EQ(longestHoleMs(played, start, toneFrames - kSinkRate / 500, 0.2), 0.0) << "a hole in effect " << i;
+        const std::size_t end = start + toneFrames;
+        EXPECT_LT(peak(played, end - kSinkRate / 1000, end + kSinkRate / 1000), 0.6f);
+        quietFrom = end + kSinkRate / 1000;  // the tone's own last cycle rings out
+    }
+    EXPECT_LT(peak(played, quietFrom, monitor->frames()), 0.002f) << "a sound after the last effect";
+    std::printf("effects from a paused device: heard at most %.1f ms after their commands\n", latest);
+}
+
+// A movie's sound mixed into the same stream: all of it heard, in one piece, while its
+// pictures play, and the stream does not run dry.
+TEST_F(SoundServerTest, AMoviesSoundIsHeardWhole) {
+    test::MovieSpec spec;
+    spec.sound = "pcm_s16le";
+    spec.frames = 45;
+    spec.fps = 15;
+    test::writeMovie(game.path() / "avi" / "m.avi", spec);
+    PictureBox picture(nullptr);
+    picture.resize(645, 483);
+    media->addDisplayWindow(QStringLiteral("Picture1"), &picture);
+    media->movieCommand(QStringLiteral("Close"));
+    media->movieSet(QStringLiteral("DeviceType"), QStringLiteral("AVIVideo"));
+    media->movieSet(QStringLiteral("FileName"), full(QStringLiteral("\\avi\\m.avi")));
+    media->movieSet(QStringLiteral("hWndDisplay"), QStringLiteral("Picture1"));
+    media->movieCommand(QStringLiteral("Open"));
+    media->movieCommand(QStringLiteral("Sound"));
+    media->movieCommand(QStringLiteral("Prev"));
+    media->movieCommand(QStringLiteral("Play"));
+    runFor(2800);
+    // (once its sound is over the device pauses and the stream runs dry, as it should)
+    const QStringList dry = underruns(logFrom);
+    runFor(800);
+    EXPECT_FALSE(picture.movieFrame().isNull()) << "the movie's pictures were not shown";
+    media->movieCommand(QStringLiteral("Close"));
+    runFor(200);
+    monitor->stop();
+    const std::vector<float>& played = monitor->samples();
+    keep(played, QStringLiteral("movie.wav"));
+
+    // the movie's tone, as the file holds it (see writeMovie)
+    std::vector<std::int16_t> mono;
+    for (int k = 0; k < 3 * spec.sampleRate; ++k)
+        mono.push_back(std::int16_t(12000 * std::sin(2 * 3.14159265358979 * 440 * k / spec.sampleRate)));
+    const std::vector<float> expected = monoToSink(mono, spec.sampleRate);
+    const std::size_t frames = expected.size() / 2;
+    const std::size_t onset = firstAbove(played, 0.05f);
+    ASSERT_NE(onset, std::size_t(-1)) << "the movie's sound was not heard";
+    const std::size_t start = lineUp(played, onset > 24 ? onset - 24 : 0, expected, kSinkRate / 10, 48);
+    const double matched = correlation(played, start, expected, 0, frames);
+    std::printf("movie: its sound heard for %.2f s, correlation %.4f with the file's\n",
+                double(monitor->frames() - start) / kSinkRate, matched);
+    EXPECT_GT(matched, 0.995) << "the movie's sound on the sink is not the file's";
+    EXPECT_EQ(longestHoleMs(played, start, frames - kSinkRate / 500, 0.1), 0.0) << "a hole in the movie's sound";
+    EXPECT_LT(peak(played, start + frames + kSinkRate / 100, monitor->frames()), 0.002f) << "sound after the movie's end";
+    EXPECT_LE(dry.size(), 1) << "the stream ran dry:\n" << dry.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tess
