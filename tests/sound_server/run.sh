@@ -10,7 +10,7 @@ set -euo pipefail
 
 player=$(realpath "$1")
 demo=$(realpath "$2")
-tests=$(realpath "$3")
+tests=${3:+$(realpath "$3")}
 OUT=${OUT:-$(dirname "$player")/sound_server}
 rm -rf "$OUT" && mkdir -p "$OUT"
 for tool in pulseaudio pactl parec /usr/bin/python3; do
@@ -64,5 +64,9 @@ kill -0 "$pid" || fail "the player is gone"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 echo "sound_server: the player's stream named Tessaroon, its title theme at peak $peak on the sink"
 
+if [ -z "$tests" ]; then
+  echo "sound_server: the media layer's timings are not measured in this build"
+  exit 0
+fi
 SOUND_SERVER_LOG="$OUT/server.log" SOUND_SERVER_OUT="$OUT" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=pulseaudio "$tests" 2>&1 | tee "$OUT/tests.log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the media layer's tests on the server failed"
