@@ -8,14 +8,11 @@
 #include "platform/audio/audio_output.h"
 #include "platform/game_folder.h"
 #include "platform/real_media.h"
-#include "platform/video/movie_control.h"
 #include "app/widgets.h"
 #include "platform/audio/audio_fixtures.h"
 #include "support/game_dir.h"
 #include "support/movies.h"
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +31,7 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
+#include <atomic>
 #include <thread>
 
 namespace tess {
