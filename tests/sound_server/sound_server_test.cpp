@@ -32,6 +32,8 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace tess {
@@ -67,8 +69,8 @@ public:
         // A null sink set to a long latency by an earlier client renders its next block
         // only when that latency is over, and nothing plays meanwhile: start once the
         // sink plays at the monitor's pace.
-        const auto until = Clock::now() + std::chrono::seconds(5);
-        while (blocks_.load() < 40 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::unique_lock lock(mutex_);
+        flowing_.wait_for(lock, std::chrono::seconds(5), [this] { return blocks_ >= 40; });
     }
     ~Monitor() { stop(); }
 
@@ -95,10 +97,13 @@ public:
     }
     // The first frame played at or after `t`.
     std::size_t frameAt(Clock::time_point t) const {
-        std::size_t f = 0;
-        while (f < frames() && timeOf(f) < t) f += kBlockFrames;
-        while (f > 0 && timeOf(f - 1) >= t) --f;
-        return f;
+        std::size_t low = 0, high = frames();
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (timeOf(middle) < t) low = middle + 1;
+            else high = middle;
+        }
+        return low;
     }
 
 private:
@@ -112,14 +117,20 @@ private:
             }
             arrivals_.push_back(Clock::now());
             samples_.insert(samples_.end(), block.begin(), block.end());
-            ++blocks_;
+            {
+                std::lock_guard lock(mutex_);
+                ++blocks_;
+            }
+            flowing_.notify_all();
         }
     }
 
     pa_simple* stream_ = nullptr;
     std::thread thread_;
     std::atomic<bool> quit_{false};
-    std::atomic<int> blocks_{0};
+    std::mutex mutex_;
+    std::condition_variable flowing_;
+    int blocks_ = 0;  // under mutex_
     std::vector<float> samples_;
     std::vector<Clock::time_point> arrivals_;
 };
@@ -222,16 +233,8 @@ void keep(const std::vector<float>& stereo, const QString& name) {
     const QString dir = qEnvironmentVariable("SOUND_SERVER_OUT");
     QFile file(dir + QLatin1Char('/') + name);
     if (dir.isEmpty() || !file.open(QIODevice::WriteOnly)) return;
-    const auto bytes = std::uint32_t(stereo.size() * sizeof(float));
-    QByteArray head("RIFF");
-    putLe(head, 36 + bytes, 4);
-    head += "WAVEfmt ";
-    putLe(head, 16, 4); putLe(head, 3, 2); putLe(head, 2, 2); putLe(head, kSinkRate, 4);
-    putLe(head, kSinkRate * 8, 4); putLe(head, 8, 2); putLe(head, 32, 2);
-    head += "data";
-    putLe(head, bytes, 4);
-    file.write(head);
-    file.write(reinterpret_cast<const char*>(stereo.data()), qint64(bytes));
+    const QByteArray data(reinterpret_cast<const char*>(stereo.data()), qsizetype(stereo.size() * sizeof(float)));
+    file.write(waveFile(data, kSinkRate, 2, 32, 3));
 }
 
 // The lines of the server's log from byte `from` on where a stream runs dry (its end, when
@@ -308,14 +311,7 @@ protected:
     static void writeWave(const std::filesystem::path& file, const std::vector<std::int16_t>& mono, int rate) {
         QByteArray data;
         for (std::int16_t v : mono) putLe(data, std::uint16_t(v), 2);
-        QByteArray out("RIFF");
-        putLe(out, std::uint32_t(36 + data.size()), 4);
-        out += "WAVEfmt ";
-        putLe(out, 16, 4); putLe(out, 1, 2); putLe(out, 1, 2); putLe(out, std::uint32_t(rate), 4);
-        putLe(out, std::uint32_t(rate * 2), 4); putLe(out, 2, 2); putLe(out, 16, 2);
-        out += "data";
-        putLe(out, std::uint32_t(data.size()), 4);
-        writeBytes(file, out + data);
+        writeBytes(file, waveFile(data, rate, 1, 16));
     }
 
     QString full(const QString& name) const { return folder->prefix() + name; }
@@ -489,11 +485,7 @@ TEST_F(SoundServerTest, AMoviesSoundIsHeardWhole) {
     const std::vector<float>& played = monitor->samples();
     keep(played, QStringLiteral("movie.wav"));
 
-    // the movie's tone, as the file holds it (see writeMovie)
-    std::vector<std::int16_t> mono;
-    for (int k = 0; k < 3 * spec.sampleRate; ++k)
-        mono.push_back(std::int16_t(12000 * std::sin(2 * 3.14159265358979 * 440 * k / spec.sampleRate)));
-    const std::vector<float> expected = monoToSink(mono, spec.sampleRate);
+    const std::vector<float> expected = monoToSink(test::movieTone(spec), spec.sampleRate);
     const std::size_t frames = expected.size() / 2;
     const std::size_t onset = firstAbove(played, 0.05f);
     ASSERT_NE(onset, std::size_t(-1)) << "the movie's sound was not heard";

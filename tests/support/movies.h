@@ -46,6 +46,15 @@ struct MovieSpec {
     std::string pixelFormat;   // empty: the encoder's own
 };
 
+// A movie's sound (mono, at spec.sampleRate): a steady 440 Hz tone.
+inline std::vector<int16_t> movieTone(const MovieSpec& spec) {
+    const double seconds = spec.soundSeconds >= 0 ? spec.soundSeconds : double(spec.frames) / spec.fps;
+    std::vector<int16_t> samples;
+    for (int k = 0; k < int(seconds * spec.sampleRate); ++k)
+        samples.push_back(int16_t(12000 * std::sin(2 * 3.14159265358979 * 440 * k / spec.sampleRate)));
+    return samples;
+}
+
 inline void writeMovie(const std::filesystem::path& file, const MovieSpec& spec) {
     avi::Movie m;
     m.videoCodec = spec.video;
@@ -63,10 +72,7 @@ inline void writeMovie(const std::filesystem::path& file, const MovieSpec& spec)
         m.soundCodec = spec.sound;
         m.sampleRate = spec.sampleRate;
         m.channels = 1;
-        const double seconds = spec.soundSeconds >= 0 ? spec.soundSeconds : double(spec.frames) / spec.fps;
-        const int count = int(seconds * spec.sampleRate);
-        for (int k = 0; k < count; ++k)
-            m.samples.push_back(int16_t(12000 * std::sin(2 * 3.14159265358979 * 440 * k / spec.sampleRate)));
+        m.samples = movieTone(spec);
     }
     std::filesystem::create_directories(file.parent_path());
     std::string error;

@@ -4,7 +4,7 @@
 # anywhere): the title, a page read by pressing the advance button and the first choice,
 # each photographed by the compositor. The buttons are pressed as a screen reader
 # presses them (over AT-SPI, on a bus of the test's own): Wayland lets no other program
-# send a window clicks.
+# send a window clicks. Then the keys (keys.sh): full screen and back, and F12.
 set -euo pipefail
 
 player=$(realpath "$1")
@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 OUT=${OUT:-$(dirname "$player")/wayland}
 rm -rf "$OUT" && mkdir -p "$OUT"
 
-for tool in weston weston-screenshooter dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bin/python3 convert; do
+for tool in weston weston-screenshooter dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bin/python3 convert identify Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "wayland: $tool is missing (scripts/install-deps installs it)"; exit 1; }
 done
 
@@ -33,3 +33,4 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 mkdir -p "$HOME"
 export QT_QPA_PLATFORM=wayland player game="$scratch/game" OUT here
 dbus-run-session -- bash "$here/in_session.sh" < /dev/null 2> "$OUT/session.log"
+bash "$here/keys.sh" < /dev/null

@@ -58,6 +58,19 @@ inline void writeSustainedNoteMidi(const std::filesystem::path& file, int ticks)
 
 inline constexpr int kMidiTicksPerSecond = 960;
 
+// A wave file around `data`: `format` 1 is PCM, 3 is 32-bit float.
+inline QByteArray waveFile(const QByteArray& data, int rate, int channels, int bits, int format = 1) {
+    QByteArray out("RIFF");
+    putLe(out, std::uint32_t(36 + data.size()), 4);
+    out += "WAVEfmt ";
+    putLe(out, 16, 4); putLe(out, std::uint32_t(format), 2); putLe(out, std::uint32_t(channels), 2); putLe(out, std::uint32_t(rate), 4);
+    putLe(out, std::uint32_t(rate * channels * bits / 8), 4); putLe(out, std::uint32_t(channels * bits / 8), 2);
+    putLe(out, std::uint32_t(bits), 2);
+    out += "data";
+    putLe(out, std::uint32_t(data.size()), 4);
+    return out + data;
+}
+
 // A PCM wave of a sine tone: `bits` 8 or 16, `channels` 1 or 2.
 inline void writeSineWave(const std::filesystem::path& file, int rate, int channels, int bits, double seconds,
                           double amplitude = 0.5, double hz = 440.0) {
@@ -70,16 +83,7 @@ inline void writeSineWave(const std::filesystem::path& file, int rate, int chann
             else putLe(data, std::uint16_t(std::int16_t(std::lround(v * 32767))), 2);
         }
     }
-    QByteArray out("RIFF");
-    putLe(out, std::uint32_t(36 + data.size()), 4);
-    out += "WAVEfmt ";
-    putLe(out, 16, 4); putLe(out, 1, 2); putLe(out, std::uint32_t(channels), 2); putLe(out, std::uint32_t(rate), 4);
-    putLe(out, std::uint32_t(rate * channels * bits / 8), 4); putLe(out, std::uint32_t(channels * bits / 8), 2);
-    putLe(out, std::uint32_t(bits), 2);
-    out += "data";
-    putLe(out, std::uint32_t(data.size()), 4);
-    out += data;
-    writeBytes(file, out);
+    writeBytes(file, waveFile(data, rate, channels, bits));
 }
 
 // A one-track MIDI file whose track chunk is in order but holds garbage for events.
