@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QShortcut>
 #include <algorithm>
 #include <climits>
@@ -190,6 +191,9 @@ private:
 WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool fullScreen,
                              std::function<QRect()> available)
     : form_(form), available_(std::move(available)), notice_(form) {
+    leaving_.setSingleShot(true);
+    leaving_.setInterval(500);
+    connect(&leaving_, &QTimer::timeout, this, &WindowScaling::leftFullScreen);
     // What the command line gives is for this run only: only what the player changes
     // while playing is remembered.
     const auto preferences = openPreferences();
@@ -235,6 +239,10 @@ WindowScaling::~WindowScaling() {
 }
 
 bool WindowScaling::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &form_ && event->type() == QEvent::Resize && leaving_.isActive() && !resizing_) {
+        leftFullScreen();
+        return false;
+    }
     if (watched == &form_ && event->type() == QEvent::Resize && !resizing_ && !fullScreen_ &&
         !(form_.windowState() & Qt::WindowFullScreen)) {
         // A size of the player's own: the game fits it; back at the whole scale's size,
@@ -296,9 +304,23 @@ void WindowScaling::toggleFullScreen() {
         present();
         form_.showFullScreen();
     } else {
+        // The window system may take the window off the full screen in its own time: a
+        // Wayland compositor answers a moment later, and a game put back into the window
+        // before that answer is never painted again. While the window still has the
+        // screen's size the answer is to come, and the game goes back at the window's
+        // first resize (or after a moment without one); else at once.
+        leaving_.start();
+        resizing_ = true;  // the window system's restoring of the old size is not the player's
         form_.showNormal();
-        present();
+        resizing_ = false;
+        const QScreen* screen = form_.screen();
+        if (!screen || form_.size() != screen->geometry().size()) leftFullScreen();
     }
+}
+
+void WindowScaling::leftFullScreen() {
+    leaving_.stop();
+    present();
 }
 
 void WindowScaling::remember(const char* key, const QVariant& value) { rememberPreference(QLatin1String(key), value); }

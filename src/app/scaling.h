@@ -29,6 +29,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -110,6 +111,7 @@ private:
     void unembed();
     void place();
     void fitWindow();
+    void leftFullScreen();
     QRect availableArea() const;
     // Remembers one choice the player made while playing.
     static void remember(const char* key, const QVariant& value);
@@ -125,6 +127,9 @@ private:
     bool fitted_ = false;
     ScaleMode mode_ = ScaleMode::Sharp;
     bool resizing_ = false;  // the window is being resized by us, not by the player
+    // Runs while the window system takes the window off the full screen and has not yet
+    // answered (see toggleFullScreen).
+    QTimer leaving_;
     QString startNote_;
     Notice notice_;
     GamePlacement placement_;

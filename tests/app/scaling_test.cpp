@@ -553,6 +553,27 @@ TEST_F(Scaled, KeysScaleAndSwitchTheFullScreenWithoutTouchingTheGame) {
     EXPECT_TRUE(media.requests.isEmpty()) << media.requests.join('\n').toStdString();
 }
 
+// A window system that answers the leaving of the full screen later (a Wayland
+// compositor): until its answer the game stays in the view, and at the answer, whatever
+// size it gives, the window is the game at its scale again, the game's own widgets in it.
+TEST_F(Scaled, LeavingTheFullScreenWaitsForTheWindowSystemsAnswer) {
+    run(std::nullopt, true);
+    toTitle();
+    const QSize screen = form->screen()->geometry().size();
+    form->resize(screen);  // the full screen, as the window system made it
+    QCoreApplication::processEvents();
+    scaling->toggleFullScreen();
+    EXPECT_FALSE(scaling->fullScreen());
+    EXPECT_EQ(form->size(), screen) << "changed before the answer";
+    ASSERT_NE(scaling->view(), nullptr) << "the game left the view before the answer";
+    form->resize(656, 610);  // the answer: a size of the window system's own
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(662, 601 + menu()));
+    EXPECT_FALSE(scaling->fitted());
+    EXPECT_EQ(scaling->view(), nullptr);
+    EXPECT_EQ(form->centralWidget()->size(), QSize(662, 601));
+}
+
 TEST_F(Scaled, TheLastScaleAndFullScreenAreRememberedInTheUsersConfigurationOnly) {
     const auto gameFiles = [&] {
         QStringList files;

@@ -3,7 +3,7 @@
 # The player's keys as a Wayland client: Weston on its X11 backend inside Xvfb, so that
 # keys typed into Weston's own window reach the player's surface (nothing else may send
 # a Wayland client keys). F11 puts the player on the full screen, its picture fitted to
-# it; F12 saves a picture of the game's client area.
+# it; F12 saves a picture of the game's client area; F11 again brings the window back.
 # Called by run.sh with OUT, player, game and here set.
 set -euo pipefail
 fail() { echo "wayland: FAIL: $*"; echo "--- player output:"; cat "$OUT/player-keys.log"; exit 1; }
@@ -56,5 +56,15 @@ cp "$saved" "$OUT/9-f12.png"
 [ "$(identify -format '%wx%h' "$OUT/9-f12.png")" = 662x601 ] || fail "F12's picture is $(identify -format '%wx%h' "$OUT/9-f12.png")"
 [ "$(matching 9-f12 "$title" 320 60)" -gt 20000 ] || fail "F12's picture does not show the title"
 
+# F11 again: back in the window as it was, the game at its own size in it.
+xdotool key F11
+for _ in $(seq 50); do
+  shot 10-window-again
+  again=$(matching 10-window-again "$title" 320 60)
+  [ $((again * 100)) -gt $((windowed * 97)) ] && [ $((again * 100)) -lt $((windowed * 103)) ] && break
+  sleep 0.2
+done
+[ $((again * 100)) -gt $((windowed * 97)) ] && [ $((again * 100)) -lt $((windowed * 103)) ] ||
+  fail "F11 did not bring the window back as it was ($windowed pixels of the title before, $again now)"
 kill -0 "$pid" || fail "the player is gone"
-echo "wayland: keys: F11 to the full screen, F12 saved $(basename "$saved")"
+echo "wayland: keys: F11 to the full screen and back, F12 saved $(basename "$saved")"
