@@ -50,8 +50,9 @@ pactl list sink-inputs > "$OUT/sink-inputs.txt"
 grep -q 'application.name = "Tessaroon"' "$OUT/sink-inputs.txt" || fail "no stream named Tessaroon: $(cat "$OUT/sink-inputs.txt")"
 grep -q 'media.name = "Tessaroon"' "$OUT/sink-inputs.txt" || fail "the stream itself is not named Tessaroon"
 
-# Four seconds of what the sink plays.
-timeout 4 parec -d speakers.monitor --file-format=wav "$OUT/monitor.wav" || true
+# Four seconds of what the sink plays, read in short blocks (a reader that asks for no
+# latency gets the server's longest, two seconds, and may be handed nothing in four).
+timeout 4 parec -d speakers.monitor --latency-msec=20 --file-format=wav "$OUT/monitor.wav" || true
 peak=$(/usr/bin/python3 - "$OUT/monitor.wav" <<'PY'
 import array, sys, wave
 w = wave.open(sys.argv[1])
