@@ -17,23 +17,23 @@ const char kUsage[] =
 
 QString programName(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments.front().empty()) return QStringLiteral("tessaroon");
-    return QString::fromStdString(std::filesystem::path(arguments.front()).filename().string());
+    return PathName::shownName(std::filesystem::path(arguments.front()).filename().native());
 }
 
 QString usageLine(const QString& program) { return QStringLiteral("usage: %1 %2").arg(program, QLatin1String(kUsage)); }
 
 // The argument a parsed value came from, with its bytes as given: a file name need not
-// be valid in the locale's encoding.
-std::filesystem::path rawPath(const QString& value, const std::vector<std::string>& arguments,
+// be UTF-8 (an old game's Shift-JIS names).
+PathName rawPath(const QString& value, const std::vector<std::string>& arguments,
                               const QStringList& decoded) {
     for (qsizetype i = decoded.size() - 1; i > 0; --i) {
-        if (decoded[i] == value) return arguments[size_t(i)];
+        if (decoded[i] == value) return PathName{arguments[size_t(i)]};
         // "--soundfont=FILE" in one argument
         const qsizetype eq = decoded[i].indexOf(QLatin1Char('='));
         if (decoded[i].startsWith(QLatin1Char('-')) && eq > 0 && decoded[i].mid(eq + 1) == value)
-            return arguments[size_t(i)].substr(arguments[size_t(i)].find('=') + 1);
+            return PathName{arguments[size_t(i)].substr(arguments[size_t(i)].find('=') + 1)};
     }
-    return value.toLocal8Bit().toStdString();
+    return PathName{value.toStdString()};
 }
 
 }  // namespace
@@ -42,7 +42,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     const QString program = programName(arguments);
     QStringList decoded;
-    for (const std::string& a : arguments) decoded << QString::fromLocal8Bit(a.data(), qsizetype(a.size()));
+    // Each argument read as a path's name is read everywhere else: a Shift-JIS folder
+    // name given here is named in a message as the folder chooser shows it.
+    for (const std::string& a : arguments) decoded << PathName::shownName(a);
     if (decoded.isEmpty()) decoded << program;
 
     QCommandLineParser parser;
@@ -112,11 +114,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     line.fullScreen = parser.isSet(fullScreen);
     if (parser.isSet(soundFont)) {
         const QString given = parser.values(soundFont).constLast();
-        const std::filesystem::path file = rawPath(given, arguments, decoded);
+        const PathName file = rawPath(given, arguments, decoded);
         std::error_code ec;
-        if (given.isEmpty() || !std::filesystem::is_regular_file(file, ec))
-            return fail(QStringLiteral("--soundfont: no such file: '%1'.").arg(given));
-        line.soundFont = std::filesystem::absolute(file, ec);
+        if (given.isEmpty() || !std::filesystem::is_regular_file(file.path, ec))
+            return fail(QStringLiteral("--soundfont: no such file: '%1'.").arg(file.shown()));
+        line.soundFont = PathName{std::filesystem::absolute(file.path, ec)};
     }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) return fail(QStringLiteral("only one game folder may be given."));

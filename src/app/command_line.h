@@ -6,6 +6,8 @@
 // Read before anything else starts, so that --help, --version and a mistake answer on
 // the terminal without opening a window (or needing a display at all).
 
+#include "platform/path_name.h"
+
 #include <QString>
 #include <filesystem>
 #include <optional>
@@ -20,8 +22,8 @@ struct CommandLine {
 
     std::optional<int> scale;  // 1 to 4
     bool fullScreen = false;
-    std::optional<std::filesystem::path> soundFont;   // an existing file
-    std::optional<std::filesystem::path> gameFolder;  // as given; nothing: see app/folder_choice.h
+    std::optional<PathName> soundFont;   // an existing file, made absolute
+    std::optional<PathName> gameFolder;  // as given; nothing: see app/folder_choice.h
     bool chooseFolder = false;                        // ask for the game folder again
     bool printText = false;  // each page's text on standard output, a line each
 
@@ -37,7 +39,7 @@ constexpr int kSmallestScale = 1;
 constexpr int kLargestScale = 4;
 
 // `arguments` as main() receives them, the program's name first. Paths keep the bytes
-// they were given in.
+// they were given in; messages show them as the rest of the player does (PathName).
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // Prints an outcome other than Run where it belongs and returns the exit status.

@@ -115,7 +115,7 @@ fs::path programFolder() {
 FolderDecision decideStart(const CommandLine& commandLine) {
     std::optional<fs::path> given;
     std::error_code ec;
-    if (commandLine.gameFolder) given = fs::absolute(*commandLine.gameFolder, ec);
+    if (commandLine.gameFolder) given = fs::absolute(commandLine.gameFolder->path, ec);
     // A folder on the command line is all there is to it: the settings are not read.
     if (given) return decideGameFolder(given, commandLine.chooseFolder, {}, {});
     return decideGameFolder(given, commandLine.chooseFolder, programFolder(), rememberedGameFolder(*userSettings()));

@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
         readRecord = tess::ReadRecord(tess::ownFolder(dataHome, folder) / "read.dat");
     // Sound and movies come up in the background once the window has been painted; the
     // shell (message boxes, the beep, quitting) never waits for them.
-    tess::DeferredMedia device(tess::realMediaModule(folder, options.soundFont));
+    tess::DeferredMedia device(tess::realMediaModule(
+        folder, options.soundFont ? std::optional(options.soundFont->path) : std::nullopt));
     tess::DesktopShell shell(device);
     tess::TracingMedia media(device, shell);
     tess::MainForm form(folder, media);

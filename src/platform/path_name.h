@@ -28,6 +28,8 @@ struct PathName {
     // As kept among the preferences: text when the bytes are UTF-8, else the bytes.
     QVariant stored() const;
     static PathName fromStored(const QVariant& value);
+
+    bool operator==(const PathName&) const = default;
 };
 
 }  // namespace tess

@@ -45,6 +45,7 @@ protected:
 TEST_F(CommandLineTest, Table) {
     const std::string missing = dir.filePath(QStringLiteral("none.sf2")).toStdString();
     const std::string folder = dir.path().toStdString();
+    const std::string sjisFont = folder + "/\x83\x65\x83\x58\x83\x67.sf2";  // テスト.sf2 in Shift-JIS
     const std::vector<Case> cases = {
         {{}, Outcome::Run},
         {{"game"}, Outcome::Run, {}, false, "game"},
@@ -66,6 +67,8 @@ TEST_F(CommandLineTest, Table) {
         {{"-x", "game"}, Outcome::Error, {}, false, {}, "Unknown option 'x'"},
         {{"--soundfont", missing}, Outcome::Error, {}, false, {}, "--soundfont: no such file: '" + missing + "'"},
         {{"--soundfont", folder}, Outcome::Error, {}, false, {}, "no such file"},
+        // named as the folder chooser and the game's messages read it, not as U+FFFD
+        {{"--soundfont", sjisFont}, Outcome::Error, {}, false, {}, "no such file: '" + folder + "/テスト.sf2'"},
         {{"--soundfont"}, Outcome::Error, {}, false, {}, "Missing value after '--soundfont'"},
         {{"one", "two"}, Outcome::Error, {}, false, {}, "only one game folder"},
         {{""}, Outcome::Error, {}, false, {}, "empty name"},
@@ -78,7 +81,7 @@ TEST_F(CommandLineTest, Table) {
         {{"--version"}, Outcome::Version, {}, false, {}, "tessaroon "},
     };
     EXPECT_TRUE(parse({"--print-text", "game"}).printText);
-    EXPECT_EQ(parse({"game", "--print-text"}).gameFolder, std::filesystem::path("game"));
+    EXPECT_EQ(parse({"game", "--print-text"}).gameFolder, PathName{"game"});
     for (const Case& c : cases) {
         std::string shown;
         for (const auto& a : c.arguments) shown += " [" + a + "]";
@@ -87,7 +90,7 @@ TEST_F(CommandLineTest, Table) {
         EXPECT_EQ(line.scale, c.scale) << shown;
         EXPECT_EQ(line.fullScreen, c.fullScreen) << shown;
         EXPECT_EQ(line.chooseFolder, c.chooseFolder) << shown;
-        EXPECT_EQ(line.gameFolder, c.folder ? std::optional<std::filesystem::path>(*c.folder) : std::nullopt) << shown;
+        EXPECT_EQ(line.gameFolder, c.folder ? std::optional(PathName{*c.folder}) : std::nullopt) << shown;
         EXPECT_NE(line.text.toLocal8Bit().toStdString().find(c.says), std::string::npos)
             << shown << " printed:\n" << line.text.toStdString();
         EXPECT_EQ(line.exitStatus(), c.outcome == Outcome::Error ? 2 : 0) << shown;
@@ -109,7 +112,7 @@ TEST_F(CommandLineTest, TheSoundFontIsTheFileGivenMadeAbsoluteAndTheVersionIsThe
     const CommandLine relative = parse({"--soundfont", "gm.sf2"});
     QDir::setCurrent(here);
     ASSERT_EQ(relative.outcome, Outcome::Run) << relative.text.toStdString();
-    EXPECT_EQ(relative.soundFont, std::filesystem::path(font()));
+    EXPECT_EQ(relative.soundFont, PathName{font()});
 
     EXPECT_EQ(parse({"--version"}).text, QStringLiteral("tessaroon %1.%2.%3\n")
                                              .arg(TESSAROON_VERSION_MAJOR)
