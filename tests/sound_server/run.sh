@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The sound through a real sound server: a PulseAudio of the test's own with a null sink,
-# reached through SDL's own driver for it. First the built player: its stream is listed
-# by the game's name, and its title theme is heard on the sink's monitor. Then, on the
+# reached as the player reaches a desktop's, through its own stream (no SDL driver named).
+# First the built player: its stream is listed by the game's name and icon, and its title
+# theme is heard on the sink's monitor. Then, on the
 # same server, the media layer's tests (sound_server_test.cpp): the music against
 # FluidSynth's own render, effects over it, a minute of the stream kept fed, the
 # device's pauses in silence, a movie's sound. What the sink played is kept in $OUT.
 set -euo pipefail
+unset SDL_AUDIODRIVER
 
 player=$(realpath "$1")
 demo=$(realpath "$2")
@@ -41,7 +43,7 @@ pactl info > /dev/null 2>&1 || fail "the sound server did not start"
 
 mkdir -p "$scratch/game" && cp -r "$demo"/. "$scratch/game"/
 HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/share" QT_QPA_PLATFORM=offscreen \
-  SDL_AUDIODRIVER=pulseaudio "$player" "$scratch/game" > "$OUT/player.log" 2>&1 &
+  "$player" "$scratch/game" > "$OUT/player.log" 2>&1 &
 pid=$!
 
 # The title theme starts at the third second: the stream, by the game's name.
@@ -49,6 +51,8 @@ for _ in $(seq 100); do pactl list sink-inputs | grep -q 'application.name = "Te
 pactl list sink-inputs > "$OUT/sink-inputs.txt"
 grep -q 'application.name = "Tessaroon"' "$OUT/sink-inputs.txt" || fail "no stream named Tessaroon: $(cat "$OUT/sink-inputs.txt")"
 grep -q 'media.name = "Tessaroon"' "$OUT/sink-inputs.txt" || fail "the stream itself is not named Tessaroon"
+# (the player's own stream, not SDL's: the mixer shows the game's icon beside it)
+grep -q 'application.icon_name = "org.tessaroon.Tessaroon"' "$OUT/sink-inputs.txt" || fail "the stream has not the game's icon"
 
 # Four seconds of what the sink plays, read in short blocks (a reader that asks for no
 # latency gets the server's longest, two seconds, and may be handed nothing in four).
@@ -69,5 +73,5 @@ if [ -z "$tests" ]; then
   echo "sound_server: the media layer's timings are not measured in this build"
   exit 0
 fi
-SOUND_SERVER_LOG="$OUT/server.log" SOUND_SERVER_OUT="$OUT" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=pulseaudio "$tests" 2>&1 | tee "$OUT/tests.log"
+SOUND_SERVER_LOG="$OUT/server.log" SOUND_SERVER_OUT="$OUT" QT_QPA_PLATFORM=offscreen "$tests" 2>&1 | tee "$OUT/tests.log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the media layer's tests on the server failed"

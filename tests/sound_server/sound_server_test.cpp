@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real media layer through a real sound server, as a desktop runs it: SDL's
-// PulseAudio driver into a server of the test's own (run.sh starts it with a null sink
+// The real media layer through a real sound server, as a desktop runs it: the player's
+// own stream (ServerStream) into a server of the test's own (run.sh starts it with a null sink
 // called "speakers" and gives its socket in PULSE_SERVER, its log in SOUND_SERVER_LOG).
 // What the sink plays is recorded from its monitor, each block stamped with the time it
 // arrived, so a sound's start can be set against the command that started it.
@@ -13,9 +13,13 @@
 #include "support/game_dir.h"
 #include "support/movies.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
@@ -293,6 +297,9 @@ protected:
             tone.push_back(std::int16_t(std::lround(0.5 * 32767 * std::cos(2 * M_PI * 1000.0 * i / kToneRate))));
         writeWave(game.path() / "se" / "tone.wav", tone, kToneRate);
 
+        // The player's own way to the server, as a player's session starts it: no driver
+        // named (the tests' main names the dummy one).
+        qunsetenv("SDL_AUDIODRIVER");
         monitor = std::make_unique<Monitor>();
         logFrom = logSize();
         folder = std::make_unique<GameFolder>(game.path());
@@ -301,7 +308,7 @@ protected:
         media = std::make_unique<RealMedia>(*folder, options);
         ASSERT_TRUE(media->output()->waitUntilOpen());
         media->settle();
-        ASSERT_EQ(media->output()->driver(), "pulseaudio");
+        ASSERT_EQ(media->output()->driver(), "server");
     }
     void TearDown() override {
         media.reset();
@@ -330,9 +337,8 @@ protected:
         return t;
     }
     // How long after its command the effect was first heard, from the sink's frame
-    // `onset` on. Over music it waits for the device's next period (up to 23 ms) and then
-    // for what the server holds (SDL asks it to hold one period); from a paused device it
-    // goes out at once.
+    // `onset` on. Over music it waits behind what the server holds (kServerLatencyMs in
+    // all); from a paused device it goes out at once.
     double heardAfter(std::size_t onset, Clock::time_point command, double within) {
         const double delay = ms(monitor->timeOf(onset) - command);
         // (the sink renders a block, 5 ms, ahead of its clock)
@@ -344,7 +350,7 @@ protected:
 
 // A minute of the title theme, looping as the title screen plays it, with the effect
 // over its first pass now and then. That pass is FluidSynth's own render of the piece,
-// each effect is heard within 50 ms of its command, and the stream is kept fed, the
+// each effect is heard within 30 ms of its command, and the stream is kept fed, the
 // restarts of the loop included.
 TEST_F(SoundServerTest, TheThemeForAMinuteWithEffectsOverIt) {
     const auto begin = Clock::now();
@@ -405,15 +411,16 @@ TEST_F(SoundServerTest, TheThemeForAMinuteWithEffectsOverIt) {
             }
         }
         ASSERT_NE(onset, std::size_t(-1));
-        latest = std::max(latest, heardAfter(onset, command, 50.0));
+        latest = std::max(latest, heardAfter(onset, command, 30.0));
     }
     std::printf("effects over the music: heard at most %.1f ms after their commands\n", latest);
-    // A shared two-core machine misses the server's 23 ms deadline now and then (about
-    // once a minute here, whatever the player does); a player that starves its stream
-    // runs dry every few seconds (half the device period: 23 times in 45 s here).
+    // Kept fed, it runs dry 0 or 1 times a minute here: this shared two-core machine now
+    // and then stalls longer than the server's 19 ms of margin, and PulseAudio's own
+    // client (pacat at the same latency) runs dry as often. A player that starves its
+    // stream runs dry every few seconds.
     std::printf("the stream ran dry %lld times in the minute\n", static_cast<long long>(dry.size()));
     RecordProperty("ran_dry", int(dry.size()));
-    EXPECT_LT(dry.size(), 5) << "the stream ran dry:\n" << dry.join('\n').toStdString();
+    EXPECT_LE(dry.size(), 2) << "the stream ran dry:\n" << dry.join('\n').toStdString();
 }
 
 // With nothing to play the device pauses, and the server's stream runs dry in silence;
@@ -497,6 +504,59 @@ TEST_F(SoundServerTest, AMoviesSoundIsHeardWhole) {
     EXPECT_EQ(longestHoleMs(played, start, frames - kSinkRate / 500, 0.1), 0.0) << "a hole in the movie's sound";
     EXPECT_LT(peak(played, start + frames + kSinkRate / 100, monitor->frames()), 0.002f) << "sound after the movie's end";
     EXPECT_LE(dry.size(), 1) << "the stream ran dry:\n" << dry.join('\n').toStdString();
+}
+
+// A sound server that goes away (a crash, a restart of the desktop's sound) takes the
+// stream with it. The player goes on through SDL's drivers (here the dummy one, which
+// plays at the real pace): a sound under way still ends, so a game that waits for its
+// voice goes on, and the next sound plays.
+TEST_F(SoundServerTest, WhenTheServerGoesAwayTheSoundGoesOn) {
+    media.reset();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString socket = home.filePath(QStringLiteral("native"));
+    QFile config(home.filePath(QStringLiteral("server.pa")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("load-module module-native-protocol-unix socket=%1 auth-anonymous=1\n"
+                                "load-module module-null-sink sink_name=spare\n")
+                     .arg(socket)
+                     .toUtf8());
+    config.close();
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral("pulseaudio"), {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                                                QStringLiteral("-n"), QStringLiteral("-F"), config.fileName(),
+                                                QStringLiteral("--disable-shm=yes")});
+    ASSERT_TRUE(server.waitForStarted());
+    // (a process of its own: nothing to wait on but its socket)
+    for (QDeadlineTimer up(5000); !QFileInfo::exists(socket) && !up.hasExpired();) QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(socket)) << "the spare server did not start";
+
+    const std::vector<std::int16_t> voice(std::size_t(kToneRate) * 2, 8000);  // 2 s
+    writeWave(game.path() / "se" / "voice.wav", voice, kToneRate);
+    ScopedEnv to{{"PULSE_SERVER", ("unix:" + socket).toUtf8()}};
+    RealMediaOptions options{testSoundFont(), true};
+    options.gamepads = false;
+    media = std::make_unique<RealMedia>(*folder, options);
+    ASSERT_TRUE(media->output()->waitUntilOpen());
+    media->settle();
+    ASSERT_EQ(media->output()->driver(), "server");
+    media->wave(full(QStringLiteral("\\se\\voice.wav")), 0);
+    runFor(300);
+    ASSERT_TRUE(media->voicePlaying());
+
+    server.kill();
+    server.waitForFinished();
+    runFor(2500);
+    EXPECT_EQ(media->output()->driver(), "dummy");
+    EXPECT_FALSE(media->voicePlaying()) << "the voice waits for a server that is gone";
+    media->wave(full(QStringLiteral("\\se\\tone.wav")), 0);
+    EXPECT_TRUE(media->voicePlaying());
+    runFor(700);
+    EXPECT_FALSE(media->voicePlaying()) << "the next sound did not play";
 }
 
 }  // namespace

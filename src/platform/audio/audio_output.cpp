@@ -4,8 +4,10 @@
 
 #include "platform/audio/audio_format.h"
 #include "platform/audio/library_log.h"
+#include "platform/audio/server_stream.h"
 #include "platform/trace.h"
 
+#include <QtGlobal>
 #include <SDL.h>
 
 #include <algorithm>
@@ -64,7 +66,7 @@ bool AudioOutput::running() const {
 bool AudioOutput::waitUntilOpen() {
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [this] { return tried_ || quit_; });
-    return device_ != 0;
+    return device_ != 0 || server_;
 }
 
 void AudioOutput::callback(void* userdata, unsigned char* stream, int length) {
@@ -94,6 +96,17 @@ bool AudioOutput::openDevice() {
 }
 
 void AudioOutput::closeDevice() {
+    if (server_) {
+        std::unique_ptr<ServerStream> stream;
+        {
+            std::lock_guard lock(mutex_);
+            stream = std::move(server_);
+            driver_.clear();
+        }
+        stream.reset();
+        running_ = false;
+        return;
+    }
     // Closing waits for SDL's thread, which must not be left waiting for the lock.
     if (held_) SDL_UnlockAudioDevice(device_);
     held_ = false;
@@ -106,6 +119,11 @@ void AudioOutput::closeDevice() {
 
 void AudioOutput::setRunning(bool run) {
     if (run == running_.load()) return;
+    if (server_) {
+        server_->setRunning(run);
+        running_ = run;
+        return;
+    }
     if (run) {
         SDL_PauseAudioDevice(device_, 0);
         // SDL's thread, waiting for the lock, plays the next period at once.
@@ -121,7 +139,22 @@ void AudioOutput::setRunning(bool run) {
     running_ = run;
 }
 
-void AudioOutput::run() {
+bool AudioOutput::openServerStream() {
+    std::string why;
+    auto stream = ServerStream::open(
+        [this](float* out, int frames) {
+            // Everything has been played out: the render thread pauses the stream.
+            if (!mixer_.mix(out, frames)) wake();
+        },
+        [this] { wake(); }, &why);
+    if (!stream) return false;
+    std::lock_guard lock(mutex_);
+    server_ = std::move(stream);
+    driver_ = "server";
+    return true;
+}
+
+bool AudioOutput::openSdlDevice() {
     // SDL's audio brings its event system with it, which would take over SIGINT and
     // SIGTERM and turn them into events nobody reads: the player could then not be
     // stopped by a logout or a kill. Leave the signals alone.
@@ -144,7 +177,15 @@ void AudioOutput::run() {
         // The device opens paused: hold it so from the start (see setRunning).
         SDL_LockAudioDevice(device_);
         held_ = true;
-    } else {
+    }
+    return open;
+}
+
+void AudioOutput::run() {
+    // A driver named in SDL_AUDIODRIVER is SDL's to open; else the sound server, when
+    // the session has one, then SDL's own choice.
+    bool open = (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") && openServerStream()) || openSdlDevice();
+    if (!open) {
         traceLine(QStringLiteral("audio: no output device: %1").arg(QString::fromUtf8(SDL_GetError())));
         // Nothing will render the music: its commands must not wait for it.
         music_.abandon();
@@ -160,6 +201,13 @@ void AudioOutput::run() {
     while (!quit_) {
         woken_ = false;
         lock.unlock();
+        if (server_ && server_->failed()) {
+            // The sound server has gone: play on through SDL's drivers (the dummy one at
+            // worst), so that no sound waits for a stream that is no longer there.
+            closeDevice();
+            open = openSdlDevice();
+            if (!open) music_.abandon();
+        }
         const MusicRenderer::Demand demand = open ? music_.demand() : MusicRenderer::Demand::Idle;
         // A stop is heard at once: what was rendered ahead of it goes unplayed.
         if (music_.takeCut()) ring_.discardWritten();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The sound card: one SDL output device whose callback plays the mixer, and the
-// render-ahead thread that keeps the music's buffer filled and runs the device.
+// The sound card: one output whose callback plays the mixer, and the render-ahead thread
+// that keeps the music's buffer filled and runs the output. The output is a stream to
+// the session's sound server when there is one (ServerStream, for its short latency),
+// else an SDL device.
 //
 // The callback only copies and adds ready samples. The synthesizer renders on the
 // render thread, kRenderAheadFrames ahead of the device, because FluidSynth loads
@@ -17,10 +19,12 @@
 // the lock until the device runs again, and the first callback follows right away
 // instead of at the end of a silent period.
 //
-// Without a usable device (no sound card, a headless CI machine) the output falls back
-// to SDL's "dummy" driver, which consumes the sound at the real pace and plays nothing;
-// SDL_AUDIODRIVER chooses the driver as usual ("disk" writes the sound to a file). With
-// no device at all the music is abandoned (its commands are dropped, see MusicRenderer).
+// SDL_AUDIODRIVER, when set, chooses SDL and its driver as usual ("disk" writes the sound
+// to a file, "pulseaudio" is SDL's own way to the sound server). A sound server that
+// goes away leaves the output to SDL. Without a usable device (no sound card, a headless
+// CI machine) the output falls back to SDL's "dummy" driver, which consumes the sound at
+// the real pace and plays nothing. With no device at all the music is abandoned (its
+// commands are dropped, see MusicRenderer).
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
@@ -29,11 +33,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace tess::audio {
+
+class ServerStream;
 
 class AudioOutput {
 public:
@@ -49,7 +56,8 @@ public:
     // There is new work for the render thread (a music command, a source that started).
     void wake();
 
-    // The SDL driver in use once the device is open ("alsa", "dummy", ...); empty before.
+    // The output in use once open: "server" for the sound server's own stream, else the
+    // SDL driver ("alsa", "pulseaudio", "dummy", ...); empty before.
     std::string driver() const;
     // Whether the device is open and running (not paused).
     bool running() const;
@@ -78,6 +86,8 @@ private:
 
     static void callback(void* userdata, unsigned char* stream, int length);
     void run();
+    bool openServerStream();
+    bool openSdlDevice();
     bool openDevice();
     void closeDevice();
     void setRunning(bool run);
@@ -93,6 +103,7 @@ private:
     bool woken_ = false;
     bool quit_ = false;
     bool tried_ = false;
+    std::unique_ptr<ServerStream> server_;  // the render thread's own
     unsigned device_ = 0;
     std::atomic<bool> running_{false};
     bool held_ = false;  // the render thread holds the paused device's lock
