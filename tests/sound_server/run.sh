@@ -22,7 +22,8 @@ done
 scratch=$(mktemp -d)
 pid=""
 server=""
-trap 'kill $pid $server 2>/dev/null || true; rm -rf "$scratch"' EXIT
+spare=""
+trap 'kill $pid $server $spare 2>/dev/null || true; rm -rf "$scratch"' EXIT
 fail() { echo "sound_server: FAIL: $*"; echo "--- server:"; tail -20 "$OUT/server.log"; echo "--- player:"; cat "$OUT/player.log"; exit 1; }
 
 # The sink does not rewind. A stream that has run dry and gets data again makes a sink
@@ -69,9 +70,19 @@ kill -0 "$pid" || fail "the player is gone"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 echo "sound_server: the player's stream named Tessaroon, its title theme at peak $peak on the sink"
 
-if [ -z "$tests" ]; then
-  echo "sound_server: the media layer's timings are not measured in this build"
-  exit 0
-fi
-SOUND_SERVER_LOG="$OUT/server.log" SOUND_SERVER_OUT="$OUT" QT_QPA_PLATFORM=offscreen "$tests" 2>&1 | tee "$OUT/tests.log"
+# A second server, for the test that takes it away from under the player.
+mkdir -p "$scratch/spare"
+cat > "$scratch/spare/server.pa" <<PA
+load-module module-native-protocol-unix socket=$scratch/spare/native auth-anonymous=1
+load-module module-null-sink sink_name=spare
+PA
+HOME="$scratch/spare" XDG_RUNTIME_DIR="$scratch/spare" pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+  -F "$scratch/spare/server.pa" --disable-shm=yes > "$OUT/spare-server.log" 2>&1 &
+spare=$!
+for _ in $(seq 100); do PULSE_SERVER="unix:$scratch/spare/native" pactl info > /dev/null 2>&1 && break; sleep 0.1; done
+export SPARE_PULSE_SERVER="unix:$scratch/spare/native" SPARE_SERVER_PID=$spare
+
+# (a sanitizer's build runs only the tests that measure no time: SOUND_SERVER_FILTER)
+SOUND_SERVER_LOG="$OUT/server.log" SOUND_SERVER_OUT="$OUT" QT_QPA_PLATFORM=offscreen \
+  "$tests" --gtest_filter="${SOUND_SERVER_FILTER:-*}" 2>&1 | tee "$OUT/tests.log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the media layer's tests on the server failed"

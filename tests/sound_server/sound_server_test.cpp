@@ -6,6 +6,9 @@
 // arrived, so a sound's start can be set against the command that started it.
 #include "platform/audio/audio_format.h"
 #include "platform/audio/audio_output.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/server_stream.h"
 #include "platform/game_folder.h"
 #include "platform/real_media.h"
 #include "app/widgets.h"
@@ -13,13 +16,9 @@
 #include "support/game_dir.h"
 #include "support/movies.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
@@ -40,10 +39,13 @@ extern "C" {
 #include <mutex>
 #include <thread>
 
+#include <csignal>
+
 namespace tess {
 namespace {
 
 using namespace tess::testing;
+using namespace tess::audio;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSinkRate = 48000;                  // the server's own rate, as on most desktops
@@ -459,7 +461,54 @@ TEST_F(SoundServerTest, PausesInSilenceLeaveNoClickOrGap) {
         quietFrom = end + kSinkRate / 1000;  // the tone's own last cycle rings out
     }
     EXPECT_LT(peak(played, quietFrom, monitor->frames()), 0.002f) << "a sound after the last effect";
+    EXPECT_EQ(media->output()->serverLatencyMs(), kServerLatencyMs) << "running dry in a pause was taken for a busy machine";
     std::printf("effects from a paused device: heard at most %.1f ms after their commands\n", latest);
+}
+
+// The stream's thread kept from the server longer than its margin, again and again, as
+// on a machine too busy for it (a source that holds up the mixing for 30 ms now and then):
+// the stream runs dry a few times, holds more each time, then runs dry no longer. Once
+// calm again it comes back down a step at a time.
+TEST_F(SoundServerTest, AStreamKeptWaitingHoldsMoreRatherThanRunDry) {
+    class Stalling : public AudioSource {
+    public:
+        void mixInto(float*, int) override {
+            const auto now = Clock::now();
+            if (!stalling.load() || now - last_ < std::chrono::milliseconds(300)) return;
+            last_ = now;
+            while (Clock::now() - now < std::chrono::milliseconds(30)) {
+            }
+        }
+        bool active() const override { return true; }
+        std::atomic<bool> stalling{true};
+
+    private:
+        Clock::time_point last_;  // the device thread's own
+    };
+    Stalling stall;
+    media->mixer().addSource(&stall);
+    playTheme();
+    const qint64 from = logSize();
+    runFor(8000);
+    const int grown = media->output()->serverLatencyMs();
+    const qint64 settledFrom = logSize();
+    runFor(4000);
+    const int held = media->output()->serverLatencyMs();
+    stall.stalling = false;
+    const QStringList settled = underruns(settledFrom);
+    const qsizetype atFirst = underruns(from).size() - settled.size();
+    std::printf("held up: ran dry %lld times in 8 s (then holding %d ms), %lld times in the next 4 s (%d ms)\n",
+                static_cast<long long>(atFirst), grown, static_cast<long long>(settled.size()), held);
+    EXPECT_GE(atFirst, 2) << "30 ms without mixing did not make the stream run dry: this test shows nothing";
+    EXPECT_GT(grown, kServerLatencyMs) << "it ran dry again and again and did not ask for more";
+    EXPECT_LE(grown, kLongestServerLatencyMs);
+    EXPECT_LE(settled.size(), 1) << "it goes on running dry at " << held << " ms:\n" << settled.join('\n').toStdString();
+
+    const qint64 calmFrom = logSize();
+    runFor((kServerCalmSeconds + 3) * 1000);
+    EXPECT_EQ(media->output()->serverLatencyMs(), held - kServerLatencyStepMs) << "calm again, it did not come down";
+    EXPECT_LE(underruns(calmFrom).size(), 1) << "coming down, it ran dry";
+    media->mixer().removeSource(&stall);
 }
 
 // A movie's sound mixed into the same stream: all of it heard, in one piece, while its
@@ -512,32 +561,15 @@ TEST_F(SoundServerTest, AMoviesSoundIsHeardWhole) {
 // voice goes on, and the next sound plays.
 TEST_F(SoundServerTest, WhenTheServerGoesAwayTheSoundGoesOn) {
     media.reset();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString socket = home.filePath(QStringLiteral("native"));
-    QFile config(home.filePath(QStringLiteral("server.pa")));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("load-module module-native-protocol-unix socket=%1 auth-anonymous=1\n"
-                                "load-module module-null-sink sink_name=spare\n")
-                     .arg(socket)
-                     .toUtf8());
-    config.close();
-    QProcess server;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    server.setProcessEnvironment(env);
-    server.start(QStringLiteral("pulseaudio"), {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                                                QStringLiteral("-n"), QStringLiteral("-F"), config.fileName(),
-                                                QStringLiteral("--disable-shm=yes")});
-    ASSERT_TRUE(server.waitForStarted());
-    // (a process of its own: nothing to wait on but its socket)
-    for (QDeadlineTimer up(5000); !QFileInfo::exists(socket) && !up.hasExpired();) QThread::msleep(20);
-    ASSERT_TRUE(QFileInfo::exists(socket)) << "the spare server did not start";
+    // run.sh's second server, which this test may kill
+    const QByteArray spare = qgetenv("SPARE_PULSE_SERVER");
+    const pid_t server = pid_t(qEnvironmentVariableIntValue("SPARE_SERVER_PID"));
+    ASSERT_FALSE(spare.isEmpty());
+    ASSERT_GT(server, 0);
 
-    const std::vector<std::int16_t> voice(std::size_t(kToneRate) * 2, 8000);  // 2 s
+    const std::vector<std::int16_t> voice(std::size_t(kToneRate), 8000);  // 1 s
     writeWave(game.path() / "se" / "voice.wav", voice, kToneRate);
-    ScopedEnv to{{"PULSE_SERVER", ("unix:" + socket).toUtf8()}};
+    ScopedEnv to{{"PULSE_SERVER", spare}};
     RealMediaOptions options{testSoundFont(), true};
     options.gamepads = false;
     media = std::make_unique<RealMedia>(*folder, options);
@@ -548,14 +580,13 @@ TEST_F(SoundServerTest, WhenTheServerGoesAwayTheSoundGoesOn) {
     runFor(300);
     ASSERT_TRUE(media->voicePlaying());
 
-    server.kill();
-    server.waitForFinished();
-    runFor(2500);
+    ASSERT_EQ(::kill(server, SIGKILL), 0);
+    runFor(3000);
     EXPECT_EQ(media->output()->driver(), "dummy");
     EXPECT_FALSE(media->voicePlaying()) << "the voice waits for a server that is gone";
     media->wave(full(QStringLiteral("\\se\\tone.wav")), 0);
     EXPECT_TRUE(media->voicePlaying());
-    runFor(700);
+    runFor(1500);
     EXPECT_FALSE(media->voicePlaying()) << "the next sound did not play";
 }
 

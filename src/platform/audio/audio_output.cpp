@@ -59,6 +59,11 @@ std::string AudioOutput::driver() const {
     return driver_;
 }
 
+int AudioOutput::serverLatencyMs() const {
+    std::lock_guard lock(mutex_);
+    return server_ ? server_->latencyMs() : 0;
+}
+
 bool AudioOutput::running() const {
     return running_.load();
 }

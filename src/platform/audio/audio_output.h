@@ -59,6 +59,8 @@ public:
     // The output in use once open: "server" for the sound server's own stream, else the
     // SDL driver ("alsa", "pulseaudio", "dummy", ...); empty before.
     std::string driver() const;
+    // What the sound server is asked to hold of the stream, in ms (0 without one).
+    int serverLatencyMs() const;
     // Whether the device is open and running (not paused).
     bool running() const;
     // Blocks until the device has been tried: true when one is open.

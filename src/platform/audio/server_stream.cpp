@@ -5,6 +5,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
+
 namespace tess::audio {
 
 namespace {
@@ -14,6 +16,18 @@ constexpr size_t kFrameBytes = sizeof(float) * kChannels;
 
 std::string lastError(pa_context* context, const char* what) {
     return std::string(what) + ": " + pa_strerror(pa_context_errno(context));
+}
+
+// The whole latency is the server's to share between its queue and its own buffer; how
+// often it asks for more, and when it starts after running dry, it chooses.
+pa_buffer_attr bufferFor(int latencyMs) {
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(latencyMs) * PA_USEC_PER_MSEC, &kSpec));
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(-1);
+    return attr;
 }
 
 }  // namespace
@@ -78,14 +92,8 @@ bool ServerStream::connect(std::string* error) {
     }
     pa_stream_set_state_callback(stream_, streamChanged, this);
     pa_stream_set_write_callback(stream_, wanted, this);
-    // The whole latency is the server's to share between its queue and its own buffer;
-    // how often it asks for more, and when it starts after running dry, it chooses.
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(kServerLatencyMs * PA_USEC_PER_MSEC, &kSpec));
-    attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(-1);
+    pa_stream_set_underflow_callback(stream_, underflow, this);
+    const pa_buffer_attr attr = bufferFor(kServerLatencyMs);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
         *error = lastError(context_, "the sound server refused the stream");
@@ -107,6 +115,7 @@ ServerStream::~ServerStream() {
     // The loop's thread has ended: nothing calls back any more.
     if (stream_) {
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
@@ -122,6 +131,7 @@ ServerStream::~ServerStream() {
 void ServerStream::setRunning(bool run) {
     pa_threaded_mainloop_lock(loop_);
     running_ = run;
+    resumedAt_ = written_;
     // Whatever the server lacks now is filled now, not at its next request.
     if (run) feed();
     pa_threaded_mainloop_unlock(loop_);
@@ -129,6 +139,11 @@ void ServerStream::setRunning(bool run) {
 
 void ServerStream::feed() {
     if (!running_ || failed_.load() || !stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (latencyMs_.load() > kServerLatencyMs && now - calmSince_ > std::chrono::seconds(kServerCalmSeconds)) {
+        askFor(std::max(kServerLatencyMs, latencyMs_.load() - kServerLatencyStepMs));
+        calmSince_ = now;
+    }
     size_t wanted = pa_stream_writable_size(stream_);
     while (wanted >= kFrameBytes) {
         void* data = nullptr;
@@ -140,9 +155,39 @@ void ServerStream::feed() {
             return;
         }
         fill_(static_cast<float*>(data), int(bytes / kFrameBytes));
-        if (pa_stream_write(stream_, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+        // After running dry in a pause the server may have read on past what it was
+        // given: what comes now starts where it reads, so none of it is lost.
+        const pa_seek_mode_t seek = dry_ ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
+        dry_ = false;
+        if (pa_stream_write(stream_, data, bytes, nullptr, 0, seek) < 0) return;
+        written_ += std::int64_t(bytes);
         wanted -= bytes;
     }
+}
+
+void ServerStream::ranDry() {
+    if (failed_.load()) return;
+    // A paused stream runs dry on purpose; the server's word of it may come only after
+    // the stream has run again, and is known by where it ran dry.
+    const std::int64_t at = pa_stream_get_underflow_index(stream_);
+    if (!running_) {
+        // (where it ran dry is the end of what it was given, unless that is old news)
+        dry_ = at >= written_;
+        return;
+    }
+    if (at >= 0 && at <= resumedAt_) return;
+    // Once may be a stall of the whole machine; again soon after, the machine is busy.
+    const auto now = std::chrono::steady_clock::now();
+    const bool again = now - calmSince_ < std::chrono::seconds(kServerCalmSeconds);
+    calmSince_ = now;
+    if (again && latencyMs_.load() < kLongestServerLatencyMs)
+        askFor(std::min(kLongestServerLatencyMs, latencyMs_.load() + kServerLatencyStepMs));
+}
+
+void ServerStream::askFor(int latencyMs) {
+    latencyMs_ = latencyMs;
+    const pa_buffer_attr attr = bufferFor(latencyMs);
+    if (pa_operation* asked = pa_stream_set_buffer_attr(stream_, &attr, nullptr, nullptr)) pa_operation_unref(asked);
 }
 
 void ServerStream::fail() {
@@ -163,5 +208,7 @@ void ServerStream::streamChanged(pa_stream* stream, void* self) {
 }
 
 void ServerStream::wanted(pa_stream*, size_t, void* self) { static_cast<ServerStream*>(self)->feed(); }
+
+void ServerStream::underflow(pa_stream*, void* self) { static_cast<ServerStream*>(self)->ranDry(); }
 
 }  // namespace tess::audio

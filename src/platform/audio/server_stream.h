@@ -9,11 +9,20 @@
 // server asks for what it lacks and the mixer fills exactly that at once: nothing waits
 // on our side, and everything queued (kServerLatencyMs in all) guards the stream.
 //
+// A busy machine may keep the stream waiting longer than its margin, and the stream then
+// runs dry (a click, a gap). Each time it does again within kServerCalmSeconds while
+// playing, the server is asked to hold kServerLatencyStepMs more, up to
+// kLongestServerLatencyMs (once alone may be a stall of the whole machine); after
+// kServerCalmSeconds without running dry it is asked for a step less again, down to
+// kServerLatencyMs.
+//
 // Pausing stops the filling and nothing else: what was queued still plays out, then the
 // stream runs dry and waits. Running again fills all the server takes, so the first
 // sound after a silence starts at once.
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +36,9 @@ namespace tess::audio {
 // What the server holds of the stream, queued and in its own buffer together: the
 // time from a sound's command to its being heard.
 inline constexpr int kServerLatencyMs = 25;
+inline constexpr int kServerLatencyStepMs = 10;
+inline constexpr int kLongestServerLatencyMs = 105;
+inline constexpr int kServerCalmSeconds = 20;
 
 class ServerStream {
 public:
@@ -44,6 +56,8 @@ public:
     ServerStream& operator=(const ServerStream&) = delete;
 
     void setRunning(bool run);
+    // What the server is asked to hold now (kServerLatencyMs, more after running dry).
+    int latencyMs() const { return latencyMs_.load(); }
     // The server went away or dropped the stream: nothing is played any more.
     bool failed() const { return failed_.load(); }
 
@@ -52,9 +66,12 @@ private:
     bool connect(std::string* error);
     void feed();
     void fail();
+    void ranDry();
+    void askFor(int latencyMs);
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);
     static void wanted(pa_stream* stream, size_t bytes, void* self);
+    static void underflow(pa_stream* stream, void* self);
 
     Fill fill_;
     std::function<void()> lost_;
@@ -64,6 +81,12 @@ private:
     bool running_ = false;  // under the loop's lock
     bool ready_ = false;    // connected; a failure after this is a loss
     std::atomic<bool> failed_{false};
+    std::atomic<int> latencyMs_{kServerLatencyMs};
+    // since when it has not run dry nor changed its latency, under the loop's lock
+    std::chrono::steady_clock::time_point calmSince_;
+    std::int64_t written_ = 0;    // bytes written: the stream's write index, under the lock
+    std::int64_t resumedAt_ = 0;  // the write index when it last ran again, under the lock
+    bool dry_ = false;            // ran dry while paused, under the lock
 };
 
 }  // namespace tess::audio
