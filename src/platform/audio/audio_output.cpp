@@ -145,13 +145,13 @@ void AudioOutput::setRunning(bool run) {
 }
 
 bool AudioOutput::openServerStream() {
-    std::string why;
+    // (no server, or one that refuses the stream: SDL's drivers are tried next)
     auto stream = ServerStream::open(
         [this](float* out, int frames) {
             // Everything has been played out: the render thread pauses the stream.
             if (!mixer_.mix(out, frames)) wake();
         },
-        [this] { wake(); }, &why);
+        [this] { wake(); }, nullptr);
     if (!stream) return false;
     std::lock_guard lock(mutex_);
     server_ = std::move(stream);
