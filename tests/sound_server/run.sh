@@ -3,10 +3,11 @@
 # The sound through a real sound server: a PulseAudio of the test's own with a null sink,
 # reached as the player reaches a desktop's, through its own stream (no SDL driver named).
 # First the built player: its stream is listed by the game's name and icon, and its title
-# theme is heard on the sink's monitor. Then, on the
-# same server, the media layer's tests (sound_server_test.cpp): the music against
-# FluidSynth's own render, effects over it, a minute of the stream kept fed, the
-# device's pauses in silence, a movie's sound. What the sink played is kept in $OUT.
+# theme is heard on the sink's monitor. Then, on the same server, the media layer's tests
+# (sound_server_test.cpp): the music against FluidSynth's own render, effects over it, a
+# minute of the stream kept fed, the device's pauses in silence, a stream held up, a
+# movie's sound; and on a second server, one that goes away. What the sink played is kept
+# in $OUT.
 set -euo pipefail
 unset SDL_AUDIODRIVER
 

@@ -556,8 +556,8 @@ TEST_F(SoundServerTest, AMoviesSoundIsHeardWhole) {
 }
 
 // A sound server that goes away (a crash, a restart of the desktop's sound) takes the
-// stream with it. The player goes on through SDL's drivers (here the dummy one, which
-// plays at the real pace): a sound under way still ends, so a game that waits for its
+// stream with it. The player goes on through SDL's drivers (on a machine without a sound
+// card the dummy one, which plays at the real pace): a sound under way still ends, so a game that waits for its
 // voice goes on, and the next sound plays.
 TEST_F(SoundServerTest, WhenTheServerGoesAwayTheSoundGoesOn) {
     media.reset();
@@ -582,7 +582,8 @@ TEST_F(SoundServerTest, WhenTheServerGoesAwayTheSoundGoesOn) {
 
     ASSERT_EQ(::kill(server, SIGKILL), 0);
     runFor(3000);
-    EXPECT_EQ(media->output()->driver(), "dummy");
+    EXPECT_NE(media->output()->driver(), "server");
+    EXPECT_NE(media->output()->driver(), "");
     EXPECT_FALSE(media->voicePlaying()) << "the voice waits for a server that is gone";
     media->wave(full(QStringLiteral("\\se\\tone.wav")), 0);
     EXPECT_TRUE(media->voicePlaying());
