@@ -128,10 +128,18 @@ ServerStream::~ServerStream() {
     if (loop_) pa_threaded_mainloop_free(loop_);
 }
 
+std::int64_t ServerStream::writeIndex() {
+    // The server's own count once it has told it: a block written where the server reads
+    // moves its write index by more than the block.
+    const pa_timing_info* timing = stream_ ? pa_stream_get_timing_info(stream_) : nullptr;
+    if (timing && !timing->write_index_corrupt) written_ = timing->write_index;
+    return written_;
+}
+
 void ServerStream::setRunning(bool run) {
     pa_threaded_mainloop_lock(loop_);
     running_ = run;
-    resumedAt_ = written_;
+    resumedAt_ = writeIndex();
     // Whatever the server lacks now is filled now, not at its next request.
     if (run) feed();
     pa_threaded_mainloop_unlock(loop_);
@@ -172,7 +180,7 @@ void ServerStream::ranDry() {
     const std::int64_t at = pa_stream_get_underflow_index(stream_);
     if (!running_) {
         // (where it ran dry is the end of what it was given, unless that is old news)
-        dry_ = at >= written_;
+        dry_ = at >= writeIndex();
         return;
     }
     if (at >= 0 && at <= resumedAt_) return;

@@ -67,6 +67,7 @@ private:
     void feed();
     void fail();
     void ranDry();
+    std::int64_t writeIndex();
     void askFor(int latencyMs);
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);
@@ -84,7 +85,7 @@ private:
     std::atomic<int> latencyMs_{kServerLatencyMs};
     // since when it has not run dry nor changed its latency, under the loop's lock
     std::chrono::steady_clock::time_point calmSince_;
-    std::int64_t written_ = 0;    // bytes written: the stream's write index, under the lock
+    std::int64_t written_ = 0;    // the stream's write index, under the lock (see writeIndex)
     std::int64_t resumedAt_ = 0;  // the write index when it last ran again, under the lock
     bool dry_ = false;            // ran dry while paused, under the lock
 };
