@@ -305,6 +305,10 @@ protected:
         monitor = std::make_unique<Monitor>();
         logFrom = logSize();
         folder = std::make_unique<GameFolder>(game.path());
+        openMedia();
+    }
+    // The media layer on the server PULSE_SERVER names, through its own stream.
+    void openMedia() {
         RealMediaOptions options{testSoundFont(), true};
         options.gamepads = false;
         media = std::make_unique<RealMedia>(*folder, options);
@@ -581,12 +585,8 @@ TEST_F(SoundServerTest, WhenTheServerGoesAwayTheSoundGoesOn) {
     const std::vector<std::int16_t> voice(std::size_t(kToneRate), 8000);  // 1 s
     writeWave(game.path() / "se" / "voice.wav", voice, kToneRate);
     ScopedEnv to{{"PULSE_SERVER", spare}};
-    RealMediaOptions options{testSoundFont(), true};
-    options.gamepads = false;
-    media = std::make_unique<RealMedia>(*folder, options);
-    ASSERT_TRUE(media->output()->waitUntilOpen());
-    media->settle();
-    ASSERT_EQ(media->output()->driver(), "server");
+    openMedia();
+    if (HasFatalFailure()) return;
     media->wave(full(QStringLiteral("\\se\\voice.wav")), 0);
     runFor(300);
     ASSERT_TRUE(media->voicePlaying());
