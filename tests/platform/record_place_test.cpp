@@ -108,7 +108,7 @@ TEST_F(RecordFolderTest, AWritableGameKeepsItsRecordsBesideIt) {
 }
 
 TEST_F(RecordFolderTest, AGameThatCannotBeWrittenGetsItsOwnFolder) {
-    if (test::permissionsIgnored()) GTEST_SKIP() << "this user writes into read-only folders";
+    if (std::string why; !test::readOnlyHolds(&why)) GTEST_SKIP() << why;
     game.write("datafile", "x");
     test::makeReadOnly(game.path());
     GameFolder folder(game.path());

@@ -59,7 +59,7 @@ protected:
     fs::path own() const { return ownFolder(home(), GameFolder(game.path())); }
 
     void SetUp() override {
-        if (permissionsIgnored()) GTEST_SKIP() << "this user writes into read-only folders (root?)";
+        if (std::string why; !readOnlyHolds(&why)) GTEST_SKIP() << why;
         makeGame(game);
         makeReadOnly(game.path());
     }
@@ -155,11 +155,11 @@ TEST_F(ReadOnlyGame, ThePlayersCopyIsReadBeforeTheGames) {
 // When the player's own folder cannot be written either, the first picture ends the
 // game with the file error, as on a read-only folder before.
 TEST_F(ReadOnlyGame, NowhereToWriteIsTheFileErrorAtTheFirstPicture) {
-    fs::permissions(home(), fs::perms(0555));
+    makeReadOnly(home());
     startPlaced();
     toTitle();
     form->NewGameImage_Click();
-    fs::permissions(home(), fs::perms(0755));
+    makeWritable(home());
     EXPECT_TRUE(media.ended);
     ASSERT_EQ(media.only("msgbox").size(), 1);
     EXPECT_EQ(media.only("msgbox")[0], QStringLiteral("msgbox ファイルエラー ファイルに書き込めません。\ncgmode.dat"));
