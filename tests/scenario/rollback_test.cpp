@@ -61,10 +61,14 @@ const Script kScripts[] = {
      Script::Begin::Load, true, "1 "},
 };
 
+void PrintTo(const Script& s, std::ostream* out) { *out << s.name; }
+
+std::string lines(const QStringList& requests) { return requests.join(QLatin1Char('\n')).toStdString(); }
+
 // What the reader sees and what decides how the story goes on.
 struct View {
     QImage screen;
-    QString state;  // the rest, as text for a readable failure
+    std::string state;  // the rest, as text for a readable failure
     int entry = -1;
 };
 
@@ -117,7 +121,8 @@ protected:
         v.state = QStringLiteral("text=[%1] loop=%2 savePoint=%3 midiOpen=%4 music=[%5 %6 %7] wave=[%8] movie=[%9]")
                       .arg(form->Label1->text(), QString::number(loop), QString::number(form->SavePoint),
                            QString::number(form->MidiOpen), d.musicFile, QString::number(d.musicPlaying),
-                           QString::number(d.musicFromStart), d.waveLoop, loop || once ? d.movieFile : QString());
+                           QString::number(d.musicFromStart), d.waveLoop, loop || once ? d.movieFile : QString())
+                      .toStdString();
         v.entry = comforts->backlog().current();
         return v;
     }
@@ -172,7 +177,7 @@ TEST_P(Rollback, AStepBackAndReadingOnGoTheWayTheyWentTheFirstTime) {
                 act(s.actions[on - 1]);
             }
             finishTransition();
-            EXPECT_EQ(media.requests, asked[std::size_t(on)]);
+            EXPECT_EQ(lines(media.requests), lines(asked[std::size_t(on)]));
             expectSame(view(false), firstStepBack[std::size_t(on)]);
         }
         expectSame(view(), first.back());
