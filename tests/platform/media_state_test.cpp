@@ -27,6 +27,8 @@ struct Case {
     MediaState held;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 MediaState music(const char* file, bool playing, bool fromStart) {
     MediaState s;
     s.musicAlias = QStringLiteral("MIDI1");
