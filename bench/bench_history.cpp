@@ -58,7 +58,8 @@ std::size_t historyBytes(const Backlog& backlog, std::size_t* pictures) {
         const PageState& p = *e.page;
         bytes += sizeof(PageState) + str(p.pageText) + str(p.shownText) + str(p.captions[0]) + str(p.captions[1]) +
                  str(p.choiceTarget[0]) + str(p.choiceTarget[1]) + str(p.picture.assignedFile) +
-                 str(p.picture.areaFile) + str(p.music.name) + str(p.waveLoop) + str(p.loopMovie) + str(p.voice);
+                 str(p.picture.areaFile) + str(p.media.musicAlias) + str(p.media.musicFile) + str(p.media.waveLoop) +
+                 str(p.media.movieFile) + str(p.voice);
         *pictures += std::size_t(p.picture.assignedHeld.sizeInBytes() + p.picture.areaHeld.sizeInBytes());
     }
     return bytes;

@@ -32,7 +32,7 @@ void paintRedOnBlack(QWidget* w) {
 }  // namespace
 
 MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
-    : QMainWindow(parent), folder_(folder), media_(media) {
+    : QMainWindow(parent), folder_(folder), mediaKept_(media), media_(mediaKept_) {
     setWindowTitle(QStringLiteral("Tessaroon"));
     setWindowIcon(art::windowIcon());
     // A fixed dialog frame: a close box, no minimise or maximise box.

@@ -5,10 +5,11 @@
 // handlers and procedures, each defined in the folder of its subsystem.
 
 #include "app/form_state.h"
-#include "app/page_state.h"
+#include "scenario/rollback.h"
 #include "app/widgets.h"
 #include "platform/game_folder.h"
 #include "platform/media.h"
+#include "platform/media_state.h"
 
 #include <QImage>
 #include <QLabel>
@@ -189,6 +190,8 @@ public:
     // Plays a page's voice again on the voice channel (while voices are on).
     void replayVoice(const QString& name);
     bool storyOpen() const { return ScenarioFile.has_value() && !Ended; }
+    // What the requests so far have left the devices holding.
+    const MediaState& devicesHold() const { return mediaKept_.state(); }
 
 signals:
     // For the reader's comforts (backlog, auto-advance); nothing of the game listens.
@@ -239,14 +242,13 @@ private:
     // A new story, load or replay: the picture the story began on.
     void storyBegins();
 
-    // What brings the page back: how the picture came, the sound running, the voice.
+    // What brings the page back besides the controls: how the picture came, the voice.
+    // The sound and the movie are what the devices were asked for (mediaKept_).
     PictureSource pictureNow_;
-    MusicNow musicNow_;
-    QString waveLoop_;
-    QString movieNow_;  // the movie the story opened (closed: empty)
     QString pageVoice_;
     bool choiceOnOffer_ = false;
     QImage pictureFileForRestore(const QString& name) const;
+    void restoreDevices(const PageState& page);
 
     // Timer1 ticks every 50 ms but has work only while a transition runs: between
     // transitions it rests (the program would wake twenty times a second for nothing)
@@ -267,6 +269,8 @@ private:
     QString fullName(const QString& name) const;  // folder prefix + "\" + name
 
     const GameFolder& folder_;
+    // Every request goes through here, so what the devices hold is known.
+    MediaStateKeeper mediaKept_;
     Media& media_;
 
     // The design pictures of the off-screen buffers and of the title and small buttons,

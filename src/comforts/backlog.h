@@ -3,7 +3,7 @@
 // The backlog: the last pages read, each with what it takes to return to it, and the
 // view that shows them over the game until the reader closes it or returns to one.
 
-#include "app/page_state.h"
+#include "scenario/rollback.h"
 
 #include <QPlainTextEdit>
 #include <QString>

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The story's pages captured as the reader sees them, and brought back at once.
+#include "scenario/rollback.h"
+
 #include "app/main_form.h"
 #include "pictures/transition_frames.h"
 #include "scenario/scenario_error.h"
 
 namespace tess {
+
+namespace {
+constexpr int kWaveLoop = 9;  // played in the background, repeating
+}  // namespace
 
 MainForm::StoryStep::StoryStep(MainForm& form) : form_(form) {
     if (form_.stepDepth_++ == 0) form_.pageStopped_ = false;
@@ -45,10 +51,9 @@ PageState MainForm::capturePage() const {
     }
     page.savePoint = SavePoint;
     page.midiOpen = MidiOpen;
+    page.loopMode = Timer3.isActive();
     page.picture = pictureNow_;
-    page.music = musicNow_;
-    page.waveLoop = waveLoop_;
-    page.loopMovie = Timer3.isActive() ? movieNow_ : QString();
+    page.media = mediaKept_.state();
     page.voice = pageVoice_;
     return page;
 }
@@ -99,42 +104,51 @@ bool MainForm::restorePage(const PageState& page) {
         Picture1->image() = source.areaHeld;
     pictureNow_ = source;
 
-    // A movie the page did not loop goes; the one it looped plays again. The sound
-    // settings stand as the reader has them now: what they turn off does not start.
-    if (!page.loopMovie.isEmpty() && page.loopMovie == movieNow_ && Timer3.isActive()) {
-        // still looping: left as it is
-    } else {
-        Timer3.stop();
-        if (!movieNow_.isEmpty()) {
-            media_.movieCommand(QStringLiteral("Close"));
-            movieNow_.clear();
-        }
-        if (!page.loopMovie.isEmpty()) {
-            AVILoad(page.loopMovie);
-            Timer3.start();
-        }
-    }
+    restoreDevices(page);
     Picture1->refresh();
-
-    if (musicNow_ != page.music) {
-        if (!musicNow_.name.isEmpty()) {
-            MciSend(QStringLiteral("Stop MIDI1"));
-            MciSend(QStringLiteral("Close MIDI1"));
-            MidiOpen = false;
-            musicNow_ = {};
-        }
-        if (!page.music.name.isEmpty() && BGMFlag == 1) {
-            if (page.music.loop) SoundBGMLoop(page.music.name);
-            else SoundBGM(page.music.name);
-        }
-    }
-    if (musicNow_ == page.music) MidiOpen = page.midiOpen;
-
-    if (waveLoop_ != page.waveLoop) {
-        if (!page.waveLoop.isEmpty() && SEFlag == 1) SoundSELoop(page.waveLoop);
-        else if (!waveLoop_.isEmpty()) StopWave();
-    }
     return true;
+}
+
+// The devices are brought to what the page had, with as few requests as that takes:
+// what already matches is left playing. Loop mode is the page's own, movie or none.
+// What the page played once (a movie without loop mode, a sound) is not played again,
+// and the sound settings stand as the reader has them now: what they turn off does not
+// start.
+void MainForm::restoreDevices(const PageState& page) {
+    const MediaState now = mediaKept_.state();  // as it was: the requests below change it
+    const MediaState& then = page.media;
+
+    if (now.movieFile != then.movieFile) {
+        if (!now.movieFile.isEmpty()) media_.movieCommand(QStringLiteral("Close"));
+        if (page.loopMode && !then.movieFile.isEmpty()) PlayMovieFile(then.movieFile);
+    }
+    if (!page.loopMode) Timer3.stop();
+    else if (!Timer3.isActive()) Timer3.start();
+
+    const bool sameMusic = now.musicFile == then.musicFile && now.musicPlaying == then.musicPlaying;
+    if (!sameMusic) {
+        if (now.musicOpen()) {
+            MciSend(QStringLiteral("Stop ") + now.musicAlias);
+            MciSend(QStringLiteral("Close ") + now.musicAlias);
+        }
+        if (then.musicOpen() && BGMFlag == 1) {
+            MciSend(QStringLiteral("Open \"") + then.musicFile + QStringLiteral("\" alias ") + then.musicAlias);
+            if (then.musicPlaying)
+                MciSend(QStringLiteral("Play ") + then.musicAlias +
+                        (then.musicFromStart ? QStringLiteral(" from 0 notify") : QString()));
+        }
+    }
+    // Whether the looping watch runs decides what the next music command sends.
+    MidiOpen = page.midiOpen;
+
+    if (now.waveLoop != then.waveLoop) {
+        if (!then.waveLoop.isEmpty() && SEFlag == 1) {
+            StopWave();
+            media_.wave(then.waveLoop, kWaveLoop);
+        } else if (!now.waveLoop.isEmpty()) {
+            StopWave();
+        }
+    }
 }
 
 void MainForm::replayVoice(const QString& name) {

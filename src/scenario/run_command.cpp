@@ -29,7 +29,6 @@ MainForm::After MainForm::RunCommand(const QString& command) {
     case 'a':
         media_.movieCommand(QStringLiteral("Close"));
         media_.movieCommand(QStringLiteral("stop"));
-        movieNow_.clear();
         EffectA(arg);
         return After::Continue;
     case 'b':
@@ -38,7 +37,6 @@ MainForm::After MainForm::RunCommand(const QString& command) {
     case 'c':
         media_.movieCommand(QStringLiteral("Close"));
         media_.movieCommand(QStringLiteral("stop"));
-        movieNow_.clear();
         CGLoad(arg);
         return After::Continue;
     case 'd':

@@ -9,10 +9,7 @@ namespace {
 constexpr int kModeStopped = 525;
 }  // namespace
 
-void MainForm::AVILoad(const QString& name) {
-    PlayMovieFile(fullName(name));
-    movieNow_ = name;
-}
+void MainForm::AVILoad(const QString& name) { PlayMovieFile(fullName(name)); }
 
 // Opens the movie at `path` for display inside Picture1 and starts it from its first
 // frame. Whatever was open before is closed first; a file that cannot be played leaves

@@ -21,7 +21,6 @@ void MainForm::SoundBGM(const QString& name) {
     }
     MciSend(QStringLiteral("Open \"") + fullName(name) + QStringLiteral("\" alias MIDI1"));
     MciSend(QStringLiteral("Play MIDI1"));
-    musicNow_ = {name, false};
 }
 
 void MainForm::SoundBGMLoop(const QString& name) {
@@ -29,14 +28,12 @@ void MainForm::SoundBGMLoop(const QString& name) {
     MidiOpen = true;
     MciSend(QStringLiteral("Open \"") + fullName(name) + QStringLiteral("\" alias MIDI1"));
     MciSend(QStringLiteral("Play MIDI1 from 0 notify"));
-    musicNow_ = {name, true};
 }
 
 void MainForm::StopMusic() {
     if (!MidiOpen) return;
     MciSend(QStringLiteral("Stop MIDI1"));
     MciSend(QStringLiteral("Close MIDI1"));
-    musicNow_ = {};
 }
 
 void MainForm::StopAllSound() {

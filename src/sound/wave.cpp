@@ -11,7 +11,6 @@ constexpr int kAsyncLoop = 9;
 
 void MainForm::StopWave() {
     media_.wave(std::nullopt, kAsync);
-    waveLoop_.clear();
 }
 
 void MainForm::SoundSE(const QString& name) {
@@ -22,7 +21,6 @@ void MainForm::SoundSE(const QString& name) {
 void MainForm::SoundSELoop(const QString& name) {
     StopWave();
     media_.wave(fullName(name), kAsyncLoop);
-    waveLoop_ = name;
 }
 
 }  // namespace tess

@@ -2,8 +2,11 @@
 #pragma once
 // A page of the story as it stood when the reader first saw it, small enough to keep a
 // couple of hundred of: where the script was, what the text window, the choice and the
-// story's variables held, and how to bring back the picture area and the sound (by the
-// files they came from, not their pixels).
+// story's variables held, whether movies loop, and how to bring back the picture area
+// and the devices (by the files they came from, not their pixels). Captured and brought
+// back in rollback.cpp.
+
+#include "platform/media_state.h"
 
 #include <QImage>
 #include <QString>
@@ -23,13 +26,6 @@ struct PictureSource {
     QImage areaHeld;             // Held: this image
 };
 
-// The music under the alias and whether the looping watch restarts it.
-struct MusicNow {
-    QString name;  // empty: none
-    bool loop = false;
-    bool operator==(const MusicNow&) const = default;
-};
-
 struct PageState {
     std::uint64_t position = 0;  // in the script
     QString pageText;            // the page as read (CR LF kept)
@@ -44,11 +40,10 @@ struct PageState {
     std::array<QString, 2> choiceTarget;
     int16_t savePoint = 0;
     bool midiOpen = false;
+    bool loopMode = false;  // Timer3 runs: whatever movie stops is started again
     PictureSource picture;
-    MusicNow music;
-    QString waveLoop;   // a sound effect looping on the wave channel
-    QString loopMovie;  // a movie the looping watch restarts
-    QString voice;      // the voice this page played
+    MediaState media;  // the music, the looping sound and the movie the devices held
+    QString voice;     // the voice this page played
 };
 
 }  // namespace tess
