@@ -12,13 +12,19 @@
 //
 //   BM_FirstWindow   counters baseline_ms and player_ms (medians of the runs), ratio
 //                    (player over baseline; the goal is within 1.2), best_ratio (the
-//                    fastest run of each, steadier on a busy machine) and player_map_ms
-//                    (the player's median from exec to its window being mapped)
+//                    fastest run of each, steadier on a busy machine), player_map_ms
+//                    (the player's median from exec to its window being mapped), and
+//                    where the kernel lets this program count them, baseline_cpu_ms,
+//                    player_cpu_ms and cpu_ratio: the window thread's processor time
+//                    until that first drawing, which other load on the machine hardly
+//                    moves
 //
-// Set TESSAROON_BENCH_GAME to time the player over another game folder.
+// Set TESSAROON_BENCH_GAME to time the player over another game folder, and
+// TESSAROON_BENCH_PLAYER to time another build of the player.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <linux/perf_event.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -140,12 +146,13 @@ public:
     struct Seen {
         double mapped = -1;   // seconds from `start` to the first window mapped
         double painted = -1;  // ... and to the first drawing into a mapped window
+        double cpu = -1;      // the seconds of processor time `cpuClock` had counted then
     };
 
     // Follows the server until a mapped window has been drawn into, or `limit` passes.
     // The server reports in the order things happened, so a drawing reported after a
     // window's mapping was made after it.
-    Seen waitForPaint(Clock::time_point start, std::chrono::seconds limit) {
+    Seen waitForPaint(Clock::time_point start, std::chrono::seconds limit, int cpuClock) {
         Seen seen;
         mapped_.clear();
         const auto deadline = start + limit;
@@ -184,7 +191,11 @@ public:
                 std::memcpy(&h, bytes + 22, 2);
                 const Box drawn{x, y, w, h};
                 for (xcb_window_t window : mapped_)
-                    if (where_.count(window) && where_[window].meets(drawn)) seen.painted = since();
+                    if (seen.painted < 0 && where_.count(window) && where_[window].meets(drawn)) {
+                        seen.painted = since();
+                        uint64_t ns = 0;
+                        if (cpuClock >= 0 && read(cpuClock, &ns, sizeof ns) == sizeof ns) seen.cpu = double(ns) / 1e9;
+                    }
             }
             std::free(event);
         }
@@ -216,6 +227,19 @@ bool reap(pid_t pid, std::chrono::seconds limit) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The processor time of the program's main thread (the window's), counted from its exec:
+// a figure that other load on the machine hardly moves, unlike the time on the clock.
+// -1 where the kernel does not let this program count (perf_event_paranoid).
+int processorClock(pid_t pid) {
+    perf_event_attr attr{};
+    attr.size = sizeof attr;
+    attr.type = PERF_TYPE_SOFTWARE;
+    attr.config = PERF_COUNT_SW_TASK_CLOCK;
+    attr.disabled = 1;
+    attr.enable_on_exec = 1;
+    return int(syscall(SYS_perf_event_open, &attr, pid, -1, -1, PERF_FLAG_FD_CLOEXEC));
+}
+
 struct Environment {
     std::string display;
     std::string home;  // a fresh folder for the configuration, the data and the runtime files
@@ -225,9 +249,16 @@ struct Environment {
 // when it did not paint or did not leave cleanly.
 std::optional<WindowWatch::Seen> timedRun(const std::vector<std::string>& argv, const Environment& env,
                                           WindowWatch& watch) {
+    // The child waits for its processor clock to be set before it runs the program.
+    int go[2];
+    if (pipe(go) != 0) return std::nullopt;
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        close(go[1]);
+        char byte;
+        if (read(go[0], &byte, 1) != 1) _exit(126);
+        close(go[0]);
         setenv("DISPLAY", env.display.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("TESSAROON_QUIT_AFTER_FIRST_PAINT", "1", 1);
@@ -246,7 +277,12 @@ std::optional<WindowWatch::Seen> timedRun(const std::vector<std::string>& argv, 
         execv(args[0], args.data());
         _exit(127);
     }
-    const WindowWatch::Seen seen = watch.waitForPaint(start, std::chrono::seconds(20));
+    close(go[0]);
+    const int cpuClock = processorClock(pid);
+    if (write(go[1], "", 1) != 1) std::perror("bench_startup");
+    close(go[1]);
+    const WindowWatch::Seen seen = watch.waitForPaint(start, std::chrono::seconds(20), cpuClock);
+    if (cpuClock >= 0) close(cpuClock);
     const bool left = reap(pid, std::chrono::seconds(20));
     if (seen.painted >= 0 && left) return seen;
     std::fprintf(stderr, "bench_startup: %s %s\n", argv[0].c_str(),
@@ -289,14 +325,16 @@ void BM_FirstWindow(benchmark::State& state) {
 
     const char* game = std::getenv("TESSAROON_BENCH_GAME");
     const std::vector<std::string> baseline{TESSAROON_BASELINE};
-    const std::vector<std::string> player{TESSAROON_PLAYER, game ? game : TESSAROON_DEMO_GAME};
+    const char* otherPlayer = std::getenv("TESSAROON_BENCH_PLAYER");
+    const std::vector<std::string> player{otherPlayer ? otherPlayer : TESSAROON_PLAYER,
+                                          game ? game : TESSAROON_DEMO_GAME};
     // One of each first, so both find the libraries and fonts in the page cache (and the
     // player its records folder made, as on every start but the very first).
     if (!timedRun(baseline, env, watch) || !timedRun(player, env, watch)) {
         state.SkipWithError("a program did not paint its window and leave on its own");
         return;
     }
-    std::vector<double> ours, theirs, oursMapped;
+    std::vector<double> ours, theirs, oursMapped, oursCpu, theirsCpu;
     bool playerFirst = false;
     for (auto _ : state) {
         // Alternate which goes first, so neither always meets the other's after-effects.
@@ -311,6 +349,10 @@ void BM_FirstWindow(benchmark::State& state) {
         ours.push_back(p.painted);
         oursMapped.push_back(p.mapped);
         theirs.push_back(q.painted);
+        if (p.cpu >= 0 && q.cpu >= 0) {
+            oursCpu.push_back(p.cpu);
+            theirsCpu.push_back(q.cpu);
+        }
         playerFirst = !playerFirst;
     }
     const double b = median(theirs), p = median(ours);
@@ -322,6 +364,12 @@ void BM_FirstWindow(benchmark::State& state) {
     const double bBest = *std::min_element(theirs.begin(), theirs.end());
     const double pBest = *std::min_element(ours.begin(), ours.end());
     state.counters["best_ratio"] = pBest / bBest;
+    // The window thread's processor time to that first drawing, where it could be counted.
+    if (!oursCpu.empty()) {
+        state.counters["baseline_cpu_ms"] = median(theirsCpu) * 1000;
+        state.counters["player_cpu_ms"] = median(oursCpu) * 1000;
+        state.counters["cpu_ratio"] = median(oursCpu) / median(theirsCpu);
+    }
 }
 BENCHMARK(BM_FirstWindow)->Iterations(24)->Unit(benchmark::kMillisecond);
 
