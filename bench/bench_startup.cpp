@@ -213,12 +213,15 @@ private:
 // Waits up to `limit` for the child to leave; true when it left with status 0.
 bool reap(pid_t pid, std::chrono::seconds limit) {
     const int fd = int(syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        poll(&p, 1, int(std::chrono::milliseconds(limit).count()));
-        close(fd);
-    }
     int status = 0;
+    if (fd < 0) {
+        // A kernel without process descriptors: both programs leave by themselves.
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, int(std::chrono::milliseconds(limit).count()));
+    close(fd);
     if (waitpid(pid, &status, WNOHANG) != pid) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
