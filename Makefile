@@ -48,11 +48,15 @@ test-tsan:
 	cd build-tsan && ctest --output-on-failure -j2 -R '$(TSAN_TESTS)'
 
 # The libFuzzer targets (clang, address and undefined-behaviour sanitizers) and their
-# seed corpora from the demo game; fuzz/CMakeLists.txt says how to run one.
+# seed corpora from the demo game, then each target once over its seeds: one that no
+# longer builds, or fails on the game's own files, fails here. fuzz/CMakeLists.txt says
+# how to fuzz with one. (ccache, where installed, keeps a rebuild short.)
+FUZZ_LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fuzz: build
-	cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FUZZ_LAUNCHER)
 	cmake --build build-fuzz
 	./scripts/fuzz-corpus $(BUILD)/demo-game build-fuzz/corpus
+	./scripts/fuzz-seeds build-fuzz
 
 # Twenty rounds of every story path and every extras room in a real window, with the
 # process's memory, threads and open files after each round.

@@ -14,6 +14,7 @@
 #include "app/translations.h"
 #include "platform/game_folder.h"
 #include "media_module/media_module.h"
+#include "platform/after_first_paint.h"
 #include "platform/deferred_media.h"
 #include "platform/library_messages.h"
 #include "platform/record_place.h"
@@ -67,10 +68,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
     // The compositor finds the menu entry (and its icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tessaroon.Tessaroon"));
-    // Qt's own dialogs (the folder chooser's buttons) in the user's language.
-    tess::loadQtTranslations(QLocale::system());
 
     if (start.kind == tess::FolderDecision::Kind::Ask) {
+        // Qt's own dialog, in the user's language.
+        tess::useQtTranslations();
         const auto picked = tess::askAndRemember(start);
         if (!picked) return 0;  // the player cancelled: nothing to say
         start.folder = *picked;
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
     // Keys, the wheel, skip, auto-advance, the backlog and the steps back.
     tess::Comforts comforts(form, tess::readAutoTiming(), &readRecord);
     device.startAfterFirstPaint(form.Picture1);
+    // Qt's own texts (its message boxes' buttons) are not in the first window.
+    tess::afterFirstPaint(form.Picture1, &form, [] { tess::useQtTranslations(); });
     tess::WindowScaling scaling(form, options.scale, options.fullScreen);
     // An answer to the command line, as its other answers, before the window is shown.
     if (!scaling.startNote().isEmpty()) std::fputs(scaling.startNote().toLocal8Bit().constData(), stderr);

@@ -34,7 +34,6 @@ void paintRedOnBlack(QWidget* w) {
 MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
     : QMainWindow(parent), folder_(folder), mediaKept_(media), media_(mediaKept_) {
     setWindowTitle(QStringLiteral("Tessaroon"));
-    setWindowIcon(art::windowIcon());
     // A fixed dialog frame: a close box, no minimise or maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -49,8 +48,13 @@ MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
     }
     Form_Load();
     // Nothing of the design pictures and pointers is seen before the title screen: they
-    // are made once the window is up, or when first needed if that comes sooner.
-    afterFirstPaint(Picture1, this, [this] { loadDesignPictures(); });
+    // are made once the window is up, or when first needed if that comes sooner. The
+    // window's icon (a look through the icon theme, four sizes decoded) waits too: a
+    // window manager takes it as well once the window is mapped.
+    afterFirstPaint(Picture1, this, [this] {
+        loadDesignPictures();
+        setWindowIcon(art::windowIcon());
+    });
 }
 
 void MainForm::loadDesignPictures() {

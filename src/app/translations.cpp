@@ -20,4 +20,11 @@ QTranslator* loadQtTranslations(const QLocale& locale) {
     return translator;
 }
 
+void useQtTranslations() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    loadQtTranslations(QLocale::system());
+}
+
 }  // namespace tess

@@ -12,4 +12,9 @@ namespace tess {
 // application; nothing when there are none for it (English needs none).
 QTranslator* loadQtTranslations(const QLocale& locale);
 
+// The user's language's, loaded the first time it is asked for and kept: before the
+// first Qt dialog or message box, else once the window is up (nothing in the window
+// itself is Qt's text, so its first paint does not wait for the files).
+void useQtTranslations();
+
 }  // namespace tess

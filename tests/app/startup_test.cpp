@@ -47,11 +47,13 @@ TEST_F(Startup, FormLoadReadsSettingsAndShowsTheFirstPicture) {
     EXPECT_TRUE(media.requests.isEmpty());
 }
 
-// The title's pictures, the small buttons' pictures and the controls' own pointers are
-// not made before the window is first on screen (they cost its first paint and nothing
-// shows them yet), but once it is idle after that paint; the title shows them either way.
+// The title's pictures, the small buttons' pictures, the controls' own pointers and the
+// window's icon are not made before the window is first on screen (they cost its first
+// paint and nothing shows them yet), but once it is idle after that paint; the title
+// shows them either way.
 TEST_F(Startup, TheTitlePicturesAreReadAfterTheFirstPaint) {
     start();
+    EXPECT_FALSE(form->testAttribute(Qt::WA_SetWindowIcon));
     EXPECT_TRUE(form->Master[0].isNull());
     EXPECT_TRUE(form->NewGameImage->picture().isNull());
     EXPECT_TRUE(form->imgAhead->picture().isNull());
@@ -60,6 +62,8 @@ TEST_F(Startup, TheTitlePicturesAreReadAfterTheFirstPaint) {
     QCoreApplication::sendEvent(form->Picture1, &paint);
     EXPECT_TRUE(form->Master[0].isNull());
     for (int turn = 0; turn < 2; ++turn) QCoreApplication::processEvents();
+    EXPECT_TRUE(form->testAttribute(Qt::WA_SetWindowIcon));
+    EXPECT_FALSE(form->windowIcon().isNull());
     EXPECT_TRUE(near(form->Master[0].pixelColor(320, 240), QColor(0, 0, 200)));
     EXPECT_TRUE(near(buttonColour(form->NewGameImage), QColor(10, 200, 10)));
     EXPECT_TRUE(near(buttonColour(form->CGImage), QColor(90, 90, 90)));
