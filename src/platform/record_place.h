@@ -23,19 +23,30 @@ std::optional<std::string> gameIdentity(const GameFolder& game);
 
 // The player's own folder for `game` under `dataHome`, where its records go when its
 // folder cannot be written and where the reader's history of it is kept:
-// dataHome/tessaroon/records/<folder name>-<identity>. A folder already there with the
-// game's identity is the one, whatever the game was called when it was made; one kept
-// under the old name of this very path is taken over (renamed). A game without a script
-// keeps the old name.
+// dataHome/tessaroon/records/<folder name>-<identity>, chosen as follows.
+// - The folder this game folder used last, while its script is the one it had then.
+// - After an edit of the script (a patch): a folder kept for the new script already,
+//   else a copy of the one used last, so the saves go on with the game while a copy of
+//   the game still on the old script keeps the original.
+// - A game folder not seen before: the folder kept under the old name of this very path
+//   (renamed to the new name when that is free), even when another copy of the game has
+//   a folder for this script, so two copies each keep their own; else a folder kept for
+//   this script, whatever the game was called when it was made (the same game mounted
+//   elsewhere); else a new one.
+// Which folder a game folder uses is noted in a small marker under records/.places once
+// that folder exists (see placeRecords). A game without a script keeps the old name.
 std::filesystem::path ownFolder(const std::filesystem::path& dataHome, const GameFolder& game);
+std::filesystem::path ownFolder(const std::filesystem::path& dataHome, const GameFolder& game,
+                                const std::optional<std::string>& identity);
 
 // Whether this process may make files in `folder` (its permissions, a read-only mount).
 // Asks the system rather than trying, so a writable game folder is never touched by it.
 bool canWriteIn(const std::filesystem::path& folder);
 
 // Gives `game` its per-user record folder under `dataHome` when the game folder cannot be
-// written; a writable game folder keeps its records beside the game. An empty or
-// relative `dataHome` places nothing.
-void placeRecords(GameFolder& game, const std::filesystem::path& dataHome);
+// written; a writable game folder keeps its records beside the game. Returns the
+// player's own folder for the game (the script read once for both), where its read
+// history goes; nothing for an empty or relative `dataHome`, which places nothing.
+std::optional<std::filesystem::path> placeRecords(GameFolder& game, const std::filesystem::path& dataHome);
 
 }  // namespace tess
