@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     const auto ownFolder = tess::placeRecords(folder, dataHome);
     // Which pages the reader has read, in the player's own folder for this game.
     tess::ReadRecord readRecord;
-    if (ownFolder) readRecord = tess::ReadRecord(*ownFolder / "read.dat");
+    if (ownFolder) readRecord = tess::ReadRecord(*ownFolder / tess::kReadHistoryFile);
     // Sound and movies come up in the background once the window has been painted; the
     // shell (message boxes, the beep, quitting) never waits for them.
     tess::DeferredMedia device(tess::realMediaModule(

@@ -115,8 +115,9 @@ std::optional<fs::path> folderFor(const fs::path& records, const std::string& su
     return first;
 }
 
-// A copy of the records in `from` as a new folder `to`; `from` itself when the copy
-// cannot be made whole (the records are still there to read).
+// A copy of the game's records in `from` (not the reader's history, nor a temporary
+// file a write left behind) as a new folder `to`; `from` itself when the copy cannot be
+// made whole (the records are still there to read).
 fs::path copiedFolder(const fs::path& from, const fs::path& to) {
     if (::mkdir(to.c_str(), 0700) != 0) return from;
     std::error_code ec;
@@ -124,6 +125,8 @@ fs::path copiedFolder(const fs::path& from, const fs::path& to) {
     for (fs::directory_iterator it(from, ec), end; ok && !ec && it != end; it.increment(ec)) {
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
+        const std::string name = it->path().filename().native();
+        if (name == kReadHistoryFile || name.front() == '.') continue;  // see ownFolder
         ok = fs::copy_file(it->path(), to / it->path().filename(), fileEc) && !fileEc;
     }
     if (ok && !ec) return to;

@@ -212,11 +212,15 @@ TEST(OwnFolder, GoesOnWithTheRecordsOfTheGameFolderAfterItsScriptIsEdited) {
     patched.script("the first release\r\n");
     unpatched.script("the first release\r\n");
     const fs::path before = patched.save(home, " 7 \r\n");
+    std::ofstream(before / kReadHistoryFile, std::ios::binary) << "pages read";
     EXPECT_EQ(unpatched.start(home), before) << "the same game elsewhere, with nothing of its own";
 
     patched.script("the first release, patched\r\n");
     const fs::path after = patched.start(home);
     EXPECT_EQ(slotIn(after), " 7 \r\n") << "the save made before the patch";
+    // Not the pages read: the edit may have put other text where they stood.
+    EXPECT_FALSE(fs::exists(after / kReadHistoryFile));
+    EXPECT_TRUE(fs::exists(before / kReadHistoryFile));
     EXPECT_EQ(after.parent_path(), before.parent_path());
     EXPECT_EQ(after.filename().native(), "game-" + *gameIdentity(GameFolder(patched.root())));
     EXPECT_EQ(patched.start(home), after) << "and from then on";
