@@ -54,16 +54,16 @@ std::string shortHash(const std::string& bytes) {
 struct Mark {
     std::string folder;  // a name directly under the records folder
     std::string script;  // the identity of the script it was used with
+    std::string path;    // the game folder
 };
+
+constexpr std::size_t kMaxMarkBytes = 16 * 1024;
 
 fs::path markFile(const fs::path& records, const fs::path& game) {
     return records / ".places" / shortHash(game.native());
 }
 
-std::optional<Mark> readMark(const fs::path& records, const fs::path& game) {
-    const auto bytes = readFileBytes(markFile(records, game), 16 * 1024);
-    if (!bytes) return std::nullopt;
-    std::string_view rest(*bytes);
+std::optional<Mark> parseMark(std::string_view rest) {
     auto field = [&rest](std::string_view key) -> std::optional<std::string_view> {
         if (rest.substr(0, key.size()) != key) return std::nullopt;
         rest.remove_prefix(key.size());
@@ -75,11 +75,32 @@ std::optional<Mark> readMark(const fs::path& records, const fs::path& game) {
     };
     const auto folder = field("folder ");
     const auto script = field("script ");
-    if (!folder || !script || rest != "path " + game.native()) return std::nullopt;
+    if (!folder || !script || rest.substr(0, 5) != "path ") return std::nullopt;
     // Only a folder of records: never one hidden (the markers' own, "..") nor elsewhere.
     if (folder->empty() || folder->front() == '.' || folder->find('/') != std::string_view::npos)
         return std::nullopt;
-    return Mark{std::string(*folder), std::string(*script)};
+    return Mark{std::string(*folder), std::string(*script), std::string(rest.substr(5))};
+}
+
+std::optional<Mark> readMark(const fs::path& records, const fs::path& game) {
+    const auto bytes = readFileBytes(markFile(records, game), kMaxMarkBytes);
+    auto mark = bytes ? parseMark(*bytes) : std::nullopt;
+    if (!mark || mark->path != game.native()) return std::nullopt;
+    return mark;
+}
+
+// Whether another game folder that still holds this very script uses `folder`: the game
+// at hand is then a second copy beside it, not the same game mounted elsewhere.
+bool anotherCopyUses(const fs::path& records, const fs::path& folder, const fs::path& game, const std::string& script) {
+    std::error_code ec;
+    for (fs::directory_iterator it(records / ".places", ec), end; !ec && it != end; it.increment(ec)) {
+        const auto bytes = readFileBytes(it->path(), kMaxMarkBytes);
+        const auto mark = bytes ? parseMark(*bytes) : std::nullopt;
+        if (!mark || mark->folder != folder.filename().native() || mark->path == game.native()) continue;
+        const fs::path other = mark->path;
+        if (other.is_absolute() && gameIdentity(GameFolder(other)) == script) return true;
+    }
+    return false;
 }
 
 // Notes the folder a game folder uses now, unless that is what is noted already. The
@@ -115,10 +136,10 @@ std::optional<fs::path> folderFor(const fs::path& records, const std::string& su
     return first;
 }
 
-// A copy of the game's records in `from` (not the reader's history, nor a temporary
-// file a write left behind) as a new folder `to`; `from` itself when the copy cannot be
-// made whole (the records are still there to read).
-fs::path copiedFolder(const fs::path& from, const fs::path& to) {
+// A copy of the game's records in `from` (not a temporary file a write left behind, nor
+// the reader's history unless `withHistory`) as a new folder `to`; `from` itself when the
+// copy cannot be made whole (the records are still there to read).
+fs::path copiedFolder(const fs::path& from, const fs::path& to, bool withHistory) {
     if (::mkdir(to.c_str(), 0700) != 0) return from;
     std::error_code ec;
     bool ok = true;
@@ -126,7 +147,7 @@ fs::path copiedFolder(const fs::path& from, const fs::path& to) {
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
         const std::string name = it->path().filename().native();
-        if (name == kReadHistoryFile || name.front() == '.') continue;  // see ownFolder
+        if ((name == kReadHistoryFile && !withHistory) || name.front() == '.') continue;
         ok = fs::copy_file(it->path(), to / it->path().filename(), fileEc) && !fileEc;
     }
     if (ok && !ec) return to;
@@ -168,11 +189,17 @@ fs::path ownFolder(const fs::path& dataHome, const GameFolder& game, const std::
         const auto mark = readMark(records, game.root());
         const bool marked = mark && fs::is_directory(records / mark->folder, ec);
         if (marked && mark->script == *identity) return records / mark->folder;
-        const auto kept = folderFor(records, suffix, named);
+        auto kept = folderFor(records, suffix, named);
+        // Another copy's own folder is never shared with this one silently.
+        const bool anothers = kept && anotherCopyUses(records, *kept, game.root(), *identity);
+        // A new folder of this game folder's own: the new name, else the old one.
+        const fs::path fresh = !fs::exists(named, ec) ? named : legacy;
         if (marked) {
-            // The script was edited since this game folder was last played.
-            if (kept) return *kept;
-            return copiedFolder(records / mark->folder, named);
+            // The script was edited since this game folder was last played: the records
+            // kept for the new script, else its own records go on with it; the reader's
+            // history stays behind (see the header).
+            if (kept && !anothers) return *kept;
+            return copiedFolder(records / mark->folder, fresh, false);
         }
         if (fs::is_directory(legacy, ec)) {
             // Records kept under this path's old name are this game folder's own.
@@ -180,7 +207,10 @@ fs::path ownFolder(const fs::path& dataHome, const GameFolder& game, const std::
             fs::rename(legacy, named, ec);
             return ec ? legacy : named;
         }
-        return kept ? *kept : named;
+        if (!kept) return named;
+        // The same game mounted elsewhere goes on with its records; a second copy beside
+        // the first starts from a copy of them.
+        return anothers ? copiedFolder(*kept, fresh, true) : *kept;
     }();
     if (fs::is_directory(chosen, ec)) keepMark(records, game.root(), chosen.filename().native(), *identity);
     return chosen;

@@ -36,8 +36,11 @@ std::optional<std::string> gameIdentity(const GameFolder& game);
 // - A game folder not seen before: the folder kept under the old name of this very path
 //   (renamed to the new name when that is free), even when another copy of the game has
 //   a folder for this script, so two copies each keep their own; else a folder kept for
-//   this script, whatever the game was called when it was made (the same game mounted
-//   elsewhere); else a new one.
+//   this script, whatever the game was called when it was made (the same game moved or
+//   mounted elsewhere); else a new one.
+// A folder kept for the script is never shared with another game folder that still
+// holds the same script (a second copy beside the first): that one's records are
+// copied instead, to a folder of this game folder's own.
 // Which folder a game folder uses is noted in a small marker under records/.places once
 // that folder exists (see placeRecords). A game without a script keeps the old name.
 std::filesystem::path ownFolder(const std::filesystem::path& dataHome, const GameFolder& game);

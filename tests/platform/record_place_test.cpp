@@ -205,6 +205,7 @@ struct Copy {
 
 // An edited script (a patch) goes on with the records of the folder it was played in;
 // the folder of the old script is left as it was, for a copy of the game still on it.
+// Two copies of a game side by side never share one folder.
 TEST(OwnFolder, GoesOnWithTheRecordsOfTheGameFolderAfterItsScriptIsEdited) {
     QTemporaryDir dataHome;
     const fs::path home = dataHome.path().toStdString();
@@ -213,7 +214,13 @@ TEST(OwnFolder, GoesOnWithTheRecordsOfTheGameFolderAfterItsScriptIsEdited) {
     unpatched.script("the first release\r\n");
     const fs::path before = patched.save(home, " 7 \r\n");
     std::ofstream(before / kReadHistoryFile, std::ios::binary) << "pages read";
-    EXPECT_EQ(unpatched.start(home), before) << "the same game elsewhere, with nothing of its own";
+    // A second copy beside the first starts from a copy of its records, the pages read
+    // included (the same script), and keeps it.
+    const fs::path second = unpatched.start(home);
+    EXPECT_NE(second, before);
+    EXPECT_EQ(slotIn(second), " 7 \r\n");
+    EXPECT_TRUE(fs::exists(second / kReadHistoryFile));
+    EXPECT_EQ(unpatched.start(home), second);
 
     patched.script("the first release, patched\r\n");
     const fs::path after = patched.start(home);
@@ -224,11 +231,11 @@ TEST(OwnFolder, GoesOnWithTheRecordsOfTheGameFolderAfterItsScriptIsEdited) {
     EXPECT_EQ(after.parent_path(), before.parent_path());
     EXPECT_EQ(after.filename().native(), "game-" + *gameIdentity(GameFolder(patched.root())));
     EXPECT_EQ(patched.start(home), after) << "and from then on";
-    // The copy still on the old script keeps the original; neither sees the other's
-    // saves from now on.
-    EXPECT_EQ(unpatched.start(home), before);
+    // The folder of the old script is left as it was.
+    EXPECT_EQ(unpatched.start(home), second);
     std::ofstream(after / "save1.dat", std::ios::binary) << " 9 \r\n";
     EXPECT_EQ(slotIn(before), " 7 \r\n");
+    EXPECT_EQ(slotIn(second), " 7 \r\n");
 
     // Patched again: on from the folder used last, not from the first one.
     patched.script("the first release, patched twice\r\n");
@@ -236,6 +243,17 @@ TEST(OwnFolder, GoesOnWithTheRecordsOfTheGameFolderAfterItsScriptIsEdited) {
     // Back to a script that has a folder of its own: that one.
     patched.script("the first release\r\n");
     EXPECT_EQ(patched.start(home), before);
+
+    // The same game moved (or mounted elsewhere): where it was holds no game now, so
+    // the records go with it.
+    {
+        Copy moved, there;
+        moved.script("a moved game\r\n");
+        there.script("a moved game\r\n");
+        const fs::path own = moved.save(home, " 4 \r\n");
+        fs::remove_all(moved.root());
+        EXPECT_EQ(there.start(home), own);
+    }
 
     // The folder used last was removed by the player: a script's own folder is found
     // as for a game folder never seen.
