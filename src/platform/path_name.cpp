@@ -40,7 +40,8 @@ std::optional<PathName> PathName::fromQt(const QString& given) {
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string bytes = it->path().filename().native();
             if (shownName(bytes) == part) exact.push_back(it->path().filename());
-            else if (QFile::decodeName(QByteArray::fromStdString(bytes)) == part) alike.push_back(it->path().filename());
+            else if (QFile::decodeName(QByteArray::fromStdString(bytes)) == part)
+                alike.push_back(it->path().filename());
         }
         const std::vector<fs::path>& found = exact.empty() ? alike : exact;
         if (found.size() > 1) return std::nullopt;
