@@ -29,14 +29,24 @@ QString notAGameMessage(const fs::path& folder) {
         .arg(shown(folder));
 }
 
+const QString kAmbiguousMessage =
+    QStringLiteral("選んだフォルダと同じように読める名前のフォルダがほかにもあるため、どれを選んだのか分かりません。\n"
+                   "フォルダの名前を変えてから、もう一度選んでください。");
+
 class DialogFolderAsker : public FolderAsker {
 public:
     std::optional<fs::path> chooseFolder(const fs::path& start) override {
-        const QString picked = QFileDialog::getExistingDirectory(
-            nullptr, QStringLiteral("ゲームのフォルダを選んでください（datafile のあるフォルダ）"),
-            start.empty() ? QDir::homePath() : PathName{start}.forQt(), QFileDialog::ShowDirsOnly);
-        if (picked.isEmpty()) return std::nullopt;
-        return PathName::fromQt(picked).path;  // its bytes, whatever the dialog made of them
+        for (;;) {
+            const QString picked = QFileDialog::getExistingDirectory(
+                nullptr, QStringLiteral("ゲームのフォルダを選んでください（datafile のあるフォルダ）"),
+                start.empty() ? QDir::homePath() : PathName{start}.forQt(), QFileDialog::ShowDirsOnly);
+            if (picked.isEmpty()) return std::nullopt;
+            // Its bytes, whatever the dialog made of them; when the dialog's reading of
+            // the name fits several folders, the player is asked again rather than
+            // given one of them by guess.
+            if (const auto name = PathName::fromQt(picked)) return name->path;
+            tell(kAmbiguousMessage);
+        }
     }
     void tell(const QString& message) override { QMessageBox::warning(nullptr, QStringLiteral("Tessaroon"), message); }
 };

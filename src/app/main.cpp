@@ -82,11 +82,10 @@ int main(int argc, char** argv) {
     tess::GameFolder folder(root);
     const std::filesystem::path dataHome =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
-    tess::placeRecords(folder, dataHome);
+    const auto ownFolder = tess::placeRecords(folder, dataHome);
     // Which pages the reader has read, in the player's own folder for this game.
     tess::ReadRecord readRecord;
-    if (!dataHome.empty() && dataHome.is_absolute())
-        readRecord = tess::ReadRecord(tess::ownFolder(dataHome, folder) / "read.dat");
+    if (ownFolder) readRecord = tess::ReadRecord(*ownFolder / tess::kReadHistoryFile);
     // Sound and movies come up in the background once the window has been painted; the
     // shell (message boxes, the beep, quitting) never waits for them.
     tess::DeferredMedia device(tess::realMediaModule(

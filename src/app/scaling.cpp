@@ -231,6 +231,14 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
     present();
     // The player's own drags of the window's edges fit the game to the new size.
     form_.installEventFilter(this);
+    // A screen plugged in or taken away changes how large the window may be.
+    auto screensChanged = [this] {
+        resizing_ = true;
+        form_.setMaximumSize(largestWindow());
+        resizing_ = false;
+    };
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, screensChanged);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensChanged);
 }
 
 WindowScaling::~WindowScaling() {
@@ -331,6 +339,23 @@ QRect WindowScaling::availableArea() const {
     return screen ? screen->availableGeometry() : QRect(0, 0, INT_MAX / 2, INT_MAX / 2);
 }
 
+QSize WindowScaling::largestWindow() const {
+    if (available_) return available_().size().expandedTo(kClientSize);
+    QRect all;
+    for (const QScreen* screen : QGuiApplication::screens()) all |= screen->geometry();
+    return all.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : all.size().expandedTo(kClientSize);
+}
+
+QSize WindowScaling::largestScreen() const {
+    if (available_) return available_().size();
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
+        if (qint64(pixels.width()) * pixels.height() > qint64(largest.width()) * largest.height()) largest = pixels;
+    }
+    return largest;
+}
+
 void WindowScaling::present() {
     if (fitting() || scale_ > 1) embed();
     else unembed();
@@ -370,10 +395,12 @@ void WindowScaling::unembed() {
 
 void WindowScaling::fitWindow() {
     const int menu = form_.menuBar()->sizeHint().height();
-    // Any size the player drags it to, down to a quarter of the game's.
+    // Any size the player drags it to, down to a quarter of the game's and up to what
+    // the screens together can show: a window larger than that shows nothing more, yet
+    // its backing store and its pictures would take gigabytes.
     resizing_ = true;
     form_.setMinimumSize(kClientSize.width() / 4, kClientSize.height() / 4 + menu);
-    form_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    form_.setMaximumSize(largestWindow());
     resizing_ = false;
     if (fitting()) return;
     const QSize size = wholeWindowSize();
@@ -406,7 +433,7 @@ void WindowScaling::place() {
     // whole-factor enlargement (the pictures do that themselves, see widgets.h).
     const bool whole = placement_.factor == std::floor(placement_.factor);
     view_->setRenderHint(QPainter::SmoothPixmapTransform, !whole);
-    setSharpPictures(mode_ == ScaleMode::Sharp);
+    setSharpPictures(mode_ == ScaleMode::Sharp, largestScreen());
     view_->viewport()->update();
 }
 

@@ -113,6 +113,10 @@ private:
     void fitWindow();
     void leftFullScreen();
     QRect availableArea() const;
+    // The largest the window may be (the screens together), and the largest screen's
+    // device pixels (what a sharp picture is enlarged for at most).
+    QSize largestWindow() const;
+    QSize largestScreen() const;
     // Remembers one choice the player made while playing.
     static void remember(const char* key, const QVariant& value);
 

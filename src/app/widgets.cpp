@@ -23,6 +23,12 @@ static bool releasedInside(QWidget* w, QMouseEvent* e) {
 namespace {
 
 bool sharpPictures = true;
+// The screen's pixels times a few: what a sharp enlargement may take at most, so its
+// memory stays in proportion to what can be shown (a 4K screen: 33 million pixels,
+// 130 MB).
+constexpr qint64 kScreensWorth = 4;
+constexpr qint64 kLargeScreenPixels = qint64(3840) * 2160;
+qint64 sharpPixelLimit = kScreensWorth * kLargeScreenPixels;
 
 // Each pixel as a `factor` x `factor` block in `out`: a row is widened once and copied
 // down. `out` is drawn into again when it has the size already (a transition or a movie
@@ -47,7 +53,11 @@ void enlargeWhole(const QImage& picture, int factor, QImage& out) {
 
 }  // namespace
 
-void setSharpPictures(bool sharp) { sharpPictures = sharp; }
+void setSharpPictures(bool sharp, QSize screen) {
+    sharpPictures = sharp;
+    sharpPixelLimit =
+        kScreensWorth * (screen.isEmpty() ? kLargeScreenPixels : qint64(screen.width()) * qint64(screen.height()));
+}
 
 void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPicture& cache) {
     const QTransform t = painter.deviceTransform();
@@ -61,6 +71,14 @@ void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPi
     // Each picture pixel as a whole-factor block first, then smoothly down to the size:
     // crisp edges, and no pixel wider than its neighbour.
     const int factor = int(std::ceil(scale));
+    if (double(picture.width()) * factor * double(picture.height()) * factor > double(sharpPixelLimit)) {
+        cache = EnlargedPicture{};  // let go of a sharp one made at a smaller size
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(at, picture);
+        painter.restore();
+        return;
+    }
     if (cache.key != picture.cacheKey() || cache.factor != factor) {
         enlargeWhole(picture, factor, cache.image);
         cache.key = picture.cacheKey();
@@ -99,6 +117,9 @@ void PictureBox::clearDrawing() {
 
 void PictureBox::showMovieFrame(const QImage& frame) {
     movieFrame_ = frame;
+    // The decoder draws each picture into one of a few images it hands over again and
+    // again, keeping their cache keys: every frame is a new enlargement.
+    enlargedMovie_.key = 0;
     update(QRect(QPoint(kFrame, kFrame), frame.size()).intersected(contentsRect()));
 }
 

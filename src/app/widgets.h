@@ -17,8 +17,11 @@ namespace tess {
 
 // How pictures are drawn when the window scales the game by a factor that is not whole:
 // sharp (enlarged by the next whole factor without smoothing, then smoothly down to the
-// size) or, when off, smoothly. At whole factors they go pixel for pixel.
-void setSharpPictures(bool sharp);
+// size) or, when off, smoothly. At whole factors they go pixel for pixel. The sharp
+// enlargement is kept to a few times the pixels of `screen` (the largest screen, in
+// device pixels; empty: a large one): a picture that would be enlarged beyond that, in
+// a window larger than any screen, is drawn smoothly instead.
+void setSharpPictures(bool sharp, QSize screen = {});
 
 // A picture drawn at `at`, in the painter's scale as that rule says. `cache` keeps its
 // enlargement between paints.

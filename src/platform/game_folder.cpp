@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace tess {
 namespace fs = std::filesystem;
 
@@ -135,6 +137,7 @@ fs::path GameFolder::recordForWriting(const QString& name) const {
         made /= part;
         ::mkdir(made.c_str(), 0700);  // EEXIST for the levels already there
     }
+    if (firstWrite_) std::exchange(firstWrite_, nullptr)();
     return fileInFolder(*records_, name);
 }
 

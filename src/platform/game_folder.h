@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace tess {
@@ -37,8 +38,11 @@ public:
     // The game's records and save slots ("state.dat", "cgmode.dat", "endlist.dat",
     // "save1.dat" ...) go to a folder of the player's own when the game folder cannot be
     // written (a CD, a mounted image, a system-wide install); without one they stay
-    // beside the game.
-    void setRecordFolder(std::filesystem::path folder) { records_ = std::move(folder); }
+    // beside the game. `firstWrite` is called once, at the first record written there.
+    void setRecordFolder(std::filesystem::path folder, std::function<void()> firstWrite = {}) {
+        records_ = std::move(folder);
+        firstWrite_ = std::move(firstWrite);
+    }
     const std::optional<std::filesystem::path>& recordFolder() const { return records_; }
 
     // A record to read: the player's own copy first, else the one in the game folder
@@ -53,6 +57,7 @@ public:
 private:
     std::filesystem::path root_;
     std::optional<std::filesystem::path> records_;
+    mutable std::function<void()> firstWrite_;
 };
 
 }  // namespace tess

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <vector>
+
 namespace tess {
 namespace fs = std::filesystem;
 
@@ -19,7 +21,7 @@ QString PathName::shown() const { return shownName(path.native()); }
 
 QString PathName::forQt() const { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
 
-PathName PathName::fromQt(const QString& given) {
+std::optional<PathName> PathName::fromQt(const QString& given) {
     const QStringList parts = given.split(QLatin1Char('/'));
     fs::path out = given.startsWith(QLatin1Char('/')) ? fs::path("/") : fs::path();
     std::error_code ec;
@@ -30,18 +32,20 @@ PathName PathName::fromQt(const QString& given) {
             out /= spelled;
             continue;
         }
-        // The name as the dialog read it from its bytes (the locale's decoding, which
-        // cannot carry Shift-JIS), or as we read it.
-        fs::path found;
+        // The name as we read it (CP932, which keeps every character), else as the
+        // dialog read it from its bytes (the locale's decoding, which cannot carry
+        // Shift-JIS and may read several names alike).
+        std::vector<fs::path> exact, alike;
         const fs::path dir = out.empty() ? fs::path(".") : out;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string bytes = it->path().filename().native();
-            if (QFile::decodeName(QByteArray::fromStdString(bytes)) == part || shownName(bytes) == part) {
-                found = it->path().filename();
-                break;
-            }
+            if (shownName(bytes) == part) exact.push_back(it->path().filename());
+            else if (QFile::decodeName(QByteArray::fromStdString(bytes)) == part)
+                alike.push_back(it->path().filename());
         }
-        out /= found.empty() ? fs::path(spelled) : found;
+        const std::vector<fs::path>& found = exact.empty() ? alike : exact;
+        if (found.size() > 1) return std::nullopt;
+        out /= found.empty() ? fs::path(spelled) : found.front();
     }
     return PathName{out};
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <filesystem>
+#include <optional>
 
 namespace tess {
 
@@ -20,8 +21,11 @@ struct PathName {
 
     // A path as Qt hands it over (a folder dialog's answer, which went through the
     // locale's encoding): each component not on disk under its UTF-8 spelling is the
-    // entry of its folder that reads the same, with that entry's own bytes.
-    static PathName fromQt(const QString& path);
+    // entry of its folder that reads the same, with that entry's own bytes. Nothing when
+    // a component reads the same as several entries (the locale's decoding turns bytes
+    // it cannot read into one replacement character each, so two Shift-JIS names of one
+    // length can read alike): which one was picked cannot be known.
+    static std::optional<PathName> fromQt(const QString& path);
     // What Qt is given to show or start from.
     QString forQt() const;
 

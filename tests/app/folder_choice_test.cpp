@@ -164,18 +164,18 @@ TEST(FolderChoice, AShiftJisFolderNameIsChosenAndRememberedAsItsBytes) {
     // What the folder dialog hands back for it, and what becomes of it.
     const QString fromDialog = QFile::decodeName(QByteArray::fromStdString(game.native()));
     EXPECT_NE(fromDialog.toStdString(), game.native());  // the old way: 9 characters became 22 bytes
-    EXPECT_EQ(PathName::fromQt(fromDialog).path, game);
-    EXPECT_EQ(PathName::fromQt(fromDialog + QStringLiteral("/")).path, game);
-    EXPECT_EQ(PathName::fromQt(QFile::decodeName(QByteArray::fromStdString((parent.path() / "other").native()))).path,
+    EXPECT_EQ(PathName::fromQt(fromDialog)->path, game);
+    EXPECT_EQ(PathName::fromQt(fromDialog + QStringLiteral("/"))->path, game);
+    EXPECT_EQ(PathName::fromQt(QFile::decodeName(QByteArray::fromStdString((parent.path() / "other").native())))->path,
               parent.path() / "other");
     EXPECT_EQ(PathName{game}.shown(), QString::fromStdString(parent.path().native()) + QStringLiteral("/テッサルーン体験版"));
-    EXPECT_TRUE(isGameFolder(PathName::fromQt(fromDialog).path));
+    EXPECT_TRUE(isGameFolder(PathName::fromQt(fromDialog)->path));
 
     QTemporaryDir config;
     const QString file = config.filePath(QStringLiteral("tessaroon.conf"));
     {
         QSettings settings(file, QSettings::IniFormat);
-        rememberGameFolder(settings, PathName::fromQt(fromDialog).path);
+        rememberGameFolder(settings, PathName::fromQt(fromDialog)->path);
     }
     QSettings again(file, QSettings::IniFormat);
     EXPECT_EQ(rememberedGameFolder(again), game);

@@ -11,6 +11,7 @@
 #include <QGraphicsView>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -366,6 +367,76 @@ TEST_F(Scaled, AMovieScalesWithThePictureArea) {
     EXPECT_EQ(shown.pixelColor(lastX, lastY), QColor(255, 0, 0));
     EXPECT_NE(shown.pixelColor(int(o.x() + (inside + 65) * f), lastY), QColor(255, 0, 0));
     EXPECT_NE(shown.pixelColor(lastX, int(o.y() + (inside + 49) * f)), QColor(255, 0, 0));
+}
+
+// The movie decoder hands over a few images again and again, drawing each new picture
+// into one it had handed over before: after a rewind, or a loop, the same image (and its
+// cache key) comes back with other pixels, and those are what is shown.
+TEST_F(Scaled, AMoviePictureDrawnAgainIntoTheSameImageIsShownAnew) {
+    run(1);
+    toTitle();
+    form->resize(QSize(1760, 1620));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(scaling->fitted());
+    ASSERT_EQ(scaling->mode(), ScaleMode::Sharp);
+    const double f = scaling->placement().factor;
+    ASSERT_NE(f, std::floor(f));
+    const QPoint o = scaling->placement().origin;
+    const int inside = 8 + PictureBox::kFrame;
+    const QPoint middle(int(o.x() + (inside + 32) * f), int(o.y() + (inside + 24) * f));
+
+    QImage pooled(64, 48, QImage::Format_RGB32);
+    const qint64 key = pooled.cacheKey();
+    for (const QColor colour : {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)}) {
+        // Written as the decoder writes it: through the data the image shares.
+        auto* pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(pooled.constBits()));
+        std::fill_n(pixels, 64 * 48, colour.rgb());
+        ASSERT_EQ(pooled.cacheKey(), key);
+        form->Picture1->showMovieFrame(pooled);
+        EXPECT_EQ(viewPixels().pixelColor(middle), colour);
+    }
+}
+
+// A window dragged far beyond the screens stays what they can show, and a sharp picture
+// is never enlarged beyond a few screens' worth of pixels: the memory stays in
+// proportion to the screen, not to the size asked for.
+TEST_F(Scaled, AWindowDraggedBeyondTheScreensStaysWhatTheyCanShow) {
+    run(1);
+    toTitle();
+    form->resize(QSize(12000, 9000));  // three times the screens each way
+    QCoreApplication::processEvents();
+    EXPECT_LE(form->width(), 4000);
+    EXPECT_LE(form->height(), 3000);
+    EXPECT_LE(scaling->view()->viewport()->width(), 4000);
+    EXPECT_TRUE(scaling->fitted());
+    EXPECT_LE(scaling->placement().factor, 3000.0 / 601);
+    EXPECT_GE(form->width() * form->height(), 3000 * 2900) << "it still grows to the screens";
+}
+
+TEST(SharpPictures, AreEnlargedNoFurtherThanAFewScreensWorthOfPixels) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    struct Case {
+        QSize screen;
+        bool enlarged;  // made sharp at the whole factor above 46.3: 3008 x 2256 pixels
+    };
+    for (const Case c : {Case{{3840, 2160}, true}, Case{{200, 150}, false}}) {
+        setSharpPictures(true, c.screen);
+        QImage out(2964, 2223, QImage::Format_RGB32);
+        out.fill(Qt::black);
+        EnlargedPicture cache;
+        {
+            QPainter p(&out);
+            p.scale(46.3, 46.3);
+            drawPicture(p, QPoint(0, 0), picture, cache);
+        }
+        EXPECT_EQ(!cache.image.isNull(), c.enlarged) << c.screen.width();
+        EXPECT_LE(cache.image.sizeInBytes(), qsizetype(4 * 4) * c.screen.width() * c.screen.height());
+        // Drawn either way, the whole picture's size.
+        EXPECT_EQ(out.pixelColor(1480, 1110), QColor(10, 200, 30));
+        EXPECT_EQ(out.pixelColor(2960, 2220), QColor(10, 200, 30));
+    }
+    setSharpPictures(true);
 }
 
 // On the full screen the game fits the screen (a 1080p screen no longer shows it at 1x in

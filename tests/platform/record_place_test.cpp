@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 
@@ -98,8 +99,10 @@ TEST_F(RecordFolderTest, OwnCopiesAreReadFirstAndTheGamesCopiesAfter) {
 
 TEST_F(RecordFolderTest, AWritableGameKeepsItsRecordsBesideIt) {
     game.write("STATE.DAT", " 1 \r\n 1 \r\n 1 \r\n");
+    game.write("datafile", "x");
     GameFolder folder(game.path());
-    placeRecords(folder, home());
+    // The player's own folder is still named, for the reader's history of the game.
+    EXPECT_EQ(placeRecords(folder, home()), ownFolder(home(), GameFolder(game.path())));
     EXPECT_FALSE(folder.recordFolder());
     // the file of that name already there is the one rewritten, as before
     EXPECT_EQ(folder.recordForWriting(QStringLiteral("state.dat")), game.path() / "STATE.DAT");
@@ -161,6 +164,173 @@ TEST(OwnFolder, IsKeyedByTheGamesScriptAndTakesOverTheOldName) {
     EXPECT_FALSE(fs::exists(legacy));
     EXPECT_TRUE(fs::exists(taken / "save1.dat"));
     EXPECT_EQ(ownFolder(home, GameFolder(other.path())), taken);
+}
+
+// The player's own folders as a person would find them: each folder's name and the
+// names and bytes of the records in it.
+std::map<std::string, std::map<std::string, std::string>> ownFolders(const fs::path& home) {
+    std::map<std::string, std::map<std::string, std::string>> all;
+    std::error_code ec;
+    for (const auto& folder : fs::directory_iterator(home / "tessaroon" / "records", ec)) {
+        if (folder.path().filename().native().front() == '.') continue;  // the markers
+        auto& files = all[folder.path().filename().native()];
+        for (const auto& file : fs::directory_iterator(folder.path())) {
+            std::ifstream in(file.path(), std::ios::binary);
+            files[file.path().filename().native()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return all;
+}
+
+std::string slotIn(const fs::path& folder) {
+    std::ifstream in(folder / "save1.dat", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A game folder played as the program plays it: its own folder is chosen at the start,
+// and a save is written there. Several starts of one game folder are several calls.
+struct Copy {
+    GameDir dir;
+    fs::path root() const { return dir.path() / "game"; }
+    void script(const std::string& text) const { dir.write("game/datafile", text); }
+    fs::path start(const fs::path& home) const { return ownFolder(home, GameFolder(root())); }
+    fs::path save(const fs::path& home, const std::string& slot) const {
+        const fs::path own = start(home);
+        fs::create_directories(own);
+        std::ofstream(own / "save1.dat", std::ios::binary) << slot;
+        start(home);  // the folder is there now: the next start knows it as this one's
+        return own;
+    }
+};
+
+// An edited script (a patch) goes on with the records of the folder it was played in;
+// the folder of the old script is left as it was, for a copy of the game still on it.
+// Two copies of a game side by side never share one folder.
+TEST(OwnFolder, GoesOnWithTheRecordsOfTheGameFolderAfterItsScriptIsEdited) {
+    QTemporaryDir dataHome;
+    const fs::path home = dataHome.path().toStdString();
+    Copy patched, unpatched;
+    patched.script("the first release\r\n");
+    unpatched.script("the first release\r\n");
+    const fs::path before = patched.save(home, " 7 \r\n");
+    std::ofstream(before / kReadHistoryFile, std::ios::binary) << "pages read";
+    // A second copy beside the first starts from a copy of its records, the pages read
+    // included (the same script), and keeps it.
+    const fs::path second = unpatched.start(home);
+    EXPECT_NE(second, before);
+    EXPECT_EQ(slotIn(second), " 7 \r\n");
+    EXPECT_TRUE(fs::exists(second / kReadHistoryFile));
+    EXPECT_EQ(unpatched.start(home), second);
+
+    patched.script("the first release, patched\r\n");
+    const fs::path after = patched.start(home);
+    EXPECT_EQ(slotIn(after), " 7 \r\n") << "the save made before the patch";
+    // Not the pages read: the edit may have put other text where they stood.
+    EXPECT_FALSE(fs::exists(after / kReadHistoryFile));
+    EXPECT_TRUE(fs::exists(before / kReadHistoryFile));
+    EXPECT_EQ(after.parent_path(), before.parent_path());
+    EXPECT_EQ(after.filename().native(), "game-" + *gameIdentity(GameFolder(patched.root())));
+    EXPECT_EQ(patched.start(home), after) << "and from then on";
+    // The folder of the old script is left as it was.
+    EXPECT_EQ(unpatched.start(home), second);
+    std::ofstream(after / "save1.dat", std::ios::binary) << " 9 \r\n";
+    EXPECT_EQ(slotIn(before), " 7 \r\n");
+    EXPECT_EQ(slotIn(second), " 7 \r\n");
+
+    // Patched again: on from the folder used last, not from the first one.
+    patched.script("the first release, patched twice\r\n");
+    EXPECT_EQ(slotIn(patched.start(home)), " 9 \r\n");
+    // Back to a script that has a folder of its own: that one.
+    patched.script("the first release\r\n");
+    EXPECT_EQ(patched.start(home), before);
+
+    // The same game moved (or mounted elsewhere): where it was holds no game now, so
+    // the records go with it.
+    {
+        Copy moved, there;
+        moved.script("a moved game\r\n");
+        there.script("a moved game\r\n");
+        const fs::path own = moved.save(home, " 4 \r\n");
+        fs::remove_all(moved.root());
+        EXPECT_EQ(there.start(home), own);
+    }
+
+    // The folder used last was removed by the player: a script's own folder is found
+    // as for a game folder never seen.
+    Copy gone;
+    gone.script("another game\r\n");
+    const fs::path removed = gone.save(home, " 1 \r\n");
+    fs::remove_all(removed);
+    gone.script("another game, patched\r\n");
+    EXPECT_EQ(gone.start(home).filename().native(), "game-" + *gameIdentity(GameFolder(gone.root())));
+    EXPECT_FALSE(fs::exists(removed));
+}
+
+// Records kept under the old, path-keyed names: each game folder takes over its own,
+// whatever another copy of the same game already has.
+TEST(OwnFolder, TwoCopiesWithOldFoldersEachKeepTheirOwn) {
+    QTemporaryDir dataHome;
+    const fs::path home = dataHome.path().toStdString();
+    struct Case {
+        const char* what;
+        bool keptForTheScript;  // a <name>-<identity> folder made before, by another copy
+    };
+    for (const Case c : {Case{"only the old folders", false}, Case{"a folder for the script already", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home / "tessaroon");
+        Copy first, second, third;
+        for (const Copy* copy : {&first, &second, &third}) copy->script("one game\r\n");
+        for (const auto& [copy, slot] : {std::pair{&first, " 1 \r\n"}, std::pair{&second, " 2 \r\n"}}) {
+            const fs::path legacy = userRecordFolder(home, copy->root());
+            fs::create_directories(legacy);
+            std::ofstream(legacy / "save1.dat", std::ios::binary) << slot;
+        }
+        if (c.keptForTheScript) third.save(home, " 3 \r\n");
+
+        const fs::path a = first.start(home), b = second.start(home);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(slotIn(a), " 1 \r\n");
+        EXPECT_EQ(slotIn(b), " 2 \r\n");
+        EXPECT_EQ(first.start(home), a);
+        EXPECT_EQ(second.start(home), b);
+        if (c.keptForTheScript) EXPECT_EQ(slotIn(third.start(home)), " 3 \r\n");
+        // Nothing lost: every save is in exactly one folder.
+        std::multiset<std::string> saves;
+        for (const auto& [name, files] : ownFolders(home))
+            if (files.count("save1.dat")) saves.insert(files.at("save1.dat"));
+        EXPECT_EQ(saves, (c.keptForTheScript ? std::multiset<std::string>{" 1 \r\n", " 2 \r\n", " 3 \r\n"}
+                                             : std::multiset<std::string>{" 1 \r\n", " 2 \r\n"}));
+    }
+}
+
+// The marker is the player's file too, and may be anything: a damaged one, one naming
+// another path (two paths whose hashes met) or leaving the records folder, is passed
+// over as if there were none.
+TEST(OwnFolder, PassesOverAMarkerThatIsNotThisGameFoldersOwn) {
+    QTemporaryDir dataHome;
+    const fs::path home = dataHome.path().toStdString();
+    Copy game;
+    game.script("a game\r\n");
+    const fs::path own = game.save(home, " 5 \r\n");
+    const fs::path places = home / "tessaroon" / "records" / ".places";
+    ASSERT_EQ(std::distance(fs::directory_iterator(places), fs::directory_iterator()), 1);
+    const fs::path marker = fs::directory_iterator(places)->path();
+    fs::create_directories(home / "elsewhere");
+    const std::string otherId = "0123456789abcdef";
+    for (const std::string& bytes :
+         {std::string("folder ../../elsewhere\nscript " + otherId + "\npath " + game.root().native()),
+          std::string("folder " + own.filename().native() + "\nscript " + otherId + "\npath /another/game"),
+          std::string("folder " + own.filename().native() + "\nscript " + otherId), std::string()}) {
+        SCOPED_TRACE(bytes);
+        std::ofstream(marker, std::ios::binary | std::ios::trunc) << bytes;
+        game.script("a game, patched\r\n");
+        const fs::path got = game.start(home);
+        EXPECT_EQ(got.parent_path(), own.parent_path());
+        EXPECT_FALSE(fs::exists(got / "save1.dat")) << "nothing taken over";
+        game.script("a game\r\n");
+        EXPECT_EQ(game.start(home), own);
+        fs::remove_all(got);
+    }
 }
 
 TEST(ReadRecordFile, KeepsPagesAcrossRunsAppendsOnlyNewOnesAndDropsACutEntry) {

@@ -152,6 +152,29 @@ TEST_F(ReadOnlyGame, ThePlayersCopyIsReadBeforeTheGames) {
     EXPECT_EQ(form->EndFlag[4], 1);
 }
 
+// A patch to the script (the player made the folder writable for it, then read-only
+// again) keeps the records: the save made before it loads after it, also when the save
+// was the first record ever written for the game.
+TEST_F(ReadOnlyGame, ASaveMadeBeforeAPatchToTheScriptLoadsAfterIt) {
+    startPlaced();
+    toTitle();
+    form->NewGameImage_Click();
+    form->imgAhead_Click();
+    ASSERT_EQ(form->SavePoint, 7);
+    form->save[3]->trigger();
+    form.reset();
+
+    makeWritable(game.path());
+    std::ofstream(game.path() / "datafile", std::ios::binary | std::ios::app) << "\r\n";
+    makeReadOnly(game.path());
+    startPlaced();
+    toTitle();
+    form->LoadSlot(3);
+    EXPECT_EQ(form->SavePoint, 7);
+    EXPECT_TRUE(near(shown(), QColor(0, 0, 200)));
+    EXPECT_TRUE(fs::exists(own() / "save3.dat"));
+}
+
 // When the player's own folder cannot be written either, the first picture ends the
 // game with the file error, as on a read-only folder before.
 TEST_F(ReadOnlyGame, NowhereToWriteIsTheFileErrorAtTheFirstPicture) {
