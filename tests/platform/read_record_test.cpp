@@ -190,7 +190,7 @@ TEST_F(ReadRecordFile, AddingNeverWaitsForTheDisk) {
     fs::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
 
-    std::string expected = kHeader;
+    std::string expected;
     for (std::uint64_t key = 1; key <= 100; ++key) {
         read->add(key);  // the writer is held in opening the FIFO; this returns at once
         expected += entry(key);
@@ -202,19 +202,27 @@ TEST_F(ReadRecordFile, AddingNeverWaitsForTheDisk) {
     // The other end opens: the writer, left behind, goes on and writes it all.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(fd, 0);
+    // (It opens the file for each batch of what it was handed, and a FIFO is empty each
+    // time, so each batch comes with a header.)
     std::string got;
+    const auto entries = [&] {
+        std::string rest = got;
+        for (auto at = rest.find(kHeader); at != std::string::npos; at = rest.find(kHeader))
+            rest.erase(at, kHeader.size());
+        return rest;
+    };
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    for (;;) {
+    while (entries().size() < expected.size()) {
         pollfd p{fd, POLLIN, 0};
         ASSERT_GE(::poll(&p, 1, 1000), 0);
         char buffer[4096];
         const ssize_t r = ::read(fd, buffer, sizeof buffer);
         if (r > 0) got.append(buffer, std::size_t(r));
-        if ((r == 0 && !got.empty()) || got.size() >= expected.size()) break;  // written and closed
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << got.size() << " bytes came";
     }
     ::close(fd);
-    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(got.starts_with(kHeader));
+    EXPECT_EQ(entries(), expected);
 }
 
 TEST(ReadRecordKey, KnowsALineByWhereItStandsAndWhatItSays) {
