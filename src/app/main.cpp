@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataHome =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
     const auto ownFolder = tess::placeRecords(folder, dataHome);
-    // Which pages the reader has read, in the player's own folder for this game.
+    // Which text the reader has read, in the player's own folder for this game. (An
+    // older "read.dat" knew pages by where the story waited, which moved with the sound
+    // settings; it is left as it was and never read as this record.)
     tess::ReadRecord readRecord;
     if (ownFolder) readRecord = tess::ReadRecord(*ownFolder / tess::kReadHistoryFile);
     // Sound and movies come up in the background once the window has been painted; the
