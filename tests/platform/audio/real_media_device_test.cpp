@@ -17,6 +17,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace tess {
 namespace {
 
@@ -63,6 +67,46 @@ TEST(RealMediaDevice, PlaysMusicAndWavesThroughTheDeviceAndReportsTheEnd) {
     // the piece (a quarter second) went out through the device, and something sounded
     EXPECT_GE(samples.size() / 2, std::size_t(44100 / 4));
     EXPECT_GT(peak(samples, 0, samples.size() / 2), 0.05f);
+}
+
+// A music file still being read (a slow disk) when the player ends: the reader, once
+// its read is done, must not reach the sound device the media is tearing down. (Under
+// ThreadSanitizer this is a race on the device, and may touch it after it is gone.)
+TEST(RealMediaShutdown, AMusicReadHeldUpWhileTheMediaEndsNeverWakesTheGoneDevice) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    writeSustainedNoteMidi(root / "midi" / "a.mid", kMidiTicksPerSecond / 4);
+    ScopedEnv env{{"SDL_AUDIODRIVER", "dummy"}};
+    GameFolder folder(root);
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool held = false, letGo = false;
+    RealMediaOptions options{testSoundFont(), true};
+    options.searchSoundFonts = false;
+    options.gamepads = false;
+    options.beforeMusicRead = [&] {
+        std::unique_lock lock(mutex);
+        held = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return letGo; });
+    };
+    auto media = std::make_unique<RealMedia>(folder, std::move(options));
+    ASSERT_TRUE(media->output()->waitUntilOpen());
+    // (the open gives up waiting for the read after a moment and answers at once)
+    media->mciSend("Open \"" + folder.prefix() + "\\midi\\a.mid\" alias MIDI1");
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return held; }));
+    }
+    // The read ends on a thread of its own, not ordered with the teardown.
+    std::thread disk([&] {
+        std::lock_guard lock(mutex);
+        letGo = true;
+        cv.notify_all();
+    });
+    media.reset();
+    disk.join();
 }
 
 }  // namespace
