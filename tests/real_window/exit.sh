@@ -105,8 +105,10 @@ quit_after() {
   elapsed=$((ended - start))
 }
 
-quit_after 0.3
+quit_after 0.8
 echo "closed while the sound waits for the server: gone after $elapsed ms"
+! grep -q 'audio: the sound server did not answer' "$OUT/trace.log" ||
+  fail "the sound had given up on the server before the window closed"
 [ "$elapsed" -le "$limit_ms" ] || fail "the player took $elapsed ms to end, closed while its sound waited for the server"
 quit_after 3
 echo "closed once the sound plays without the server: gone after $elapsed ms"
