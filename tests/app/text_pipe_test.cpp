@@ -2,6 +2,7 @@
 // The page text for another program, through a real pipe whose reader stops reading.
 #include "app/text_pipe.h"
 
+#include <QByteArrayList>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 

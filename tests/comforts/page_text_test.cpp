@@ -165,6 +165,7 @@ TEST_F(ReadersTools, TheWindowAsAScreenReaderFindsIt) {
 // The gallery's thumbnails are told by the comforts: once they are gone the picture area
 // has none (nothing is asked of what is no more), and new comforts bring them back.
 TEST_F(ReadersTools, TheGalleryThumbnailsGoWithTheComfortsThatTellThem) {
+    game.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
     game.write("cgmode.dat", "20\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n");
     start();
     comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
