@@ -4,8 +4,10 @@
 // text) to a file instead of speaking; a text with "slow" in it then takes two seconds
 // and writes "done|" with the text at its end, so a later request is seen to cut it off.
 #include "comforts/comforts.h"
+#include "comforts/settings_window.h"
 #include "support/form_fixture.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -317,6 +319,12 @@ TEST_F(ReadAloud, WithoutAServiceItSaysSoAndStaysOff) {
     key(Qt::Key_V);
     EXPECT_TRUE(toldOnceOff().startsWith(QStringLiteral("読み上げは使えません: speech-dispatcher に接続できません")));
     EXPECT_FALSE(stored(QStringLiteral("text/speak")).isValid());
+    // The settings window's box follows when it turns off by itself.
+    SettingsWindow settings(form.get(), *comforts, nullptr);
+    settings.speak->setChecked(true);
+    EXPECT_TRUE(comforts->speakMode());
+    EXPECT_FALSE(toldOnceOff().isEmpty());
+    EXPECT_FALSE(settings.speak->isChecked());
     qunsetenv("SPEECHD_ADDRESS");
 }
 
@@ -365,7 +373,8 @@ TEST_F(ReadAloud, ASlowServiceIsHandedTheLatestPageWithoutHoldingTheWindow) {
     slow.release();
     EXPECT_EQ(service.heardUntil(QStringLiteral("ja|四ページ目")), QStringList{QStringLiteral("ja|四ページ目")});
     EXPECT_TRUE(comforts->speakMode());
-    EXPECT_EQ(stored(QStringLiteral("text/speak")).toString(), QStringLiteral("true"));
+    // Remembered once the service answered (told to the window in its own time).
+    EXPECT_TRUE(QTest::qWaitFor([this] { return stored(QStringLiteral("text/speak")).toString() == QLatin1String("true"); }, 10'000));
 }
 
 }  // namespace
