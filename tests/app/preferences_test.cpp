@@ -34,6 +34,7 @@ protected:
         QFile f(preferencesPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
+        f.flush();
         // Qt keeps a parsed file while its size and time stay the same: each one written
         // here is a new one to it.
         f.setFileTime(QDateTime::currentDateTime().addSecs(++written), QFileDevice::FileModificationTime);

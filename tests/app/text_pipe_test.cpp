@@ -56,6 +56,8 @@ TEST(TextPipe, AStalledReaderLosesPagesNeverTheWindowAndIsToldOnceHowMany) {
         written += readSome(out.read);
         told += readSome(err.read);
     }
+    // The note comes after the last page that waited: all of them are in the pipe now.
+    for (QByteArray more = readSome(out.read); !more.isEmpty(); more = readSome(out.read)) written += more;
     const QList<QByteArray> lines = written.split('\n').mid(0, written.count('\n'));
     ASSERT_GT(lines.size(), 0);
     ASSERT_LT(lines.size(), kPages);
