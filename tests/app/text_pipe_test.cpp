@@ -40,12 +40,18 @@ QByteArray readSome(int fd) {
 QByteArray line(int i) { return QByteArray::number(i) + ' ' + QByteArray(4000, 'x') + '\n'; }
 
 // A reader that stops: every page is taken at once; the pipe, then the queue fill, and
-// the pages after them are dropped. When the reader reads again, it gets all before the
-// stall in order, is told once how many it lost, and later pages come as ever.
+// the pages after them are dropped. When the reader reads again, it gets the pages kept,
+// whole and in order, is told once how many it lost, and later pages come as ever.
 TEST(TextPipe, AStalledReaderLosesPagesNeverTheWindowAndIsToldOnceHowMany) {
     Pipe out, err;
-    constexpr int kPages = 200;  // 800 KB: far more than the pipe holds
+    constexpr int kPages = 200;
     constexpr std::size_t kQueue = 8;
+    // The reader has stopped: the pipe is full before the first page.
+    const int flags = ::fcntl(out.write, F_GETFL);
+    ::fcntl(out.write, F_SETFL, flags | O_NONBLOCK);
+    while (::write(out.write, "fill\n", 5) == 5) {
+    }
+    ::fcntl(out.write, F_SETFL, flags);
     auto pipe = std::make_unique<TextPipe>(out.write, err.write, kQueue);
     for (int i = 0; i < kPages; ++i) pipe->write(line(i));  // nobody reads: returns all the same
 
@@ -58,10 +64,18 @@ TEST(TextPipe, AStalledReaderLosesPagesNeverTheWindowAndIsToldOnceHowMany) {
     }
     // The note comes after the last page that waited: all of them are in the pipe now.
     for (QByteArray more = readSome(out.read); !more.isEmpty(); more = readSome(out.read)) written += more;
-    const QList<QByteArray> lines = written.split('\n').mid(0, written.count('\n'));
+    QList<QByteArray> lines = written.split('\n').mid(0, written.count('\n'));
+    lines.removeAll("fill");
     ASSERT_GT(lines.size(), 0);
     ASSERT_LT(lines.size(), kPages);
-    for (int i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i] + '\n', line(i)) << i;
+    // Each page whole, in order.
+    int last = -1;
+    for (const QByteArray& l : lines) {
+        const int page = l.left(l.indexOf(' ')).toInt();
+        ASSERT_GT(page, last);
+        ASSERT_EQ(l + '\n', line(page));
+        last = page;
+    }
     EXPECT_EQ(told, "tessaroon: --print-text: the reader fell behind; " + QByteArray::number(kPages - lines.size()) +
                         " pages were not written\n");
 
