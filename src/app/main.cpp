@@ -8,6 +8,7 @@
 #include "app/main_form.h"
 #include "app/scaling.h"
 #include "app/screenshot.h"
+#include "app/text_pipe.h"
 #include "comforts/comforts.h"
 #include "comforts/page_text.h"
 #include "comforts/settings_window.h"
@@ -31,6 +32,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +130,9 @@ int main(int argc, char** argv) {
         folder, options.soundFont ? std::optional(options.soundFont->path) : std::nullopt));
     tess::DesktopShell shell(device);
     tess::TracingMedia media(device, shell);
+    // (Made before the window it serves, so that it outlives it.)
+    std::optional<tess::TextPipe> pageLines;
+    if (options.printText) pageLines.emplace(STDOUT_FILENO, STDERR_FILENO);
     tess::MainForm form(folder, media);
     // Without its plugin the game plays on in silence; the player is told once, and why.
     tess::Notice mediaNotice(form);
@@ -144,12 +150,11 @@ int main(int argc, char** argv) {
     if (!scaling.startNote().isEmpty()) std::fputs(scaling.startNote().toLocal8Bit().constData(), stderr);
     tess::Screenshots screenshots(form);
     tess::addSettingsItem(form, *form.config, comforts, &scaling);
-    // A learner's pipe: each page's text as one line on standard output, and nothing else.
-    if (options.printText) {
-        QObject::connect(&form, &tess::MainForm::pageShown, [](const QString& page) {
-            const QByteArray line = tess::pageAsOneLine(page).toUtf8() + '\n';
-            std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
-            std::fflush(stdout);
+    // A learner's pipe: each page's text as one line on standard output, and nothing else,
+    // written by a thread of its own so that a reader who stops reading never stops us.
+    if (pageLines) {
+        QObject::connect(&form, &tess::MainForm::pageShown, [&pageLines](const QString& page) {
+            pageLines->write(tess::pageAsOneLine(page).toUtf8() + '\n');
         });
     }
     scaling.show();

@@ -199,7 +199,7 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
     const auto preferences = openPreferences();
     const int remembered = preferences->value(QLatin1String(kScaleKey), 1).toInt();
     scale_ = std::clamp(scale.value_or(remembered), kSmallestScale, kLargestScale);
-    fullScreen_ = fullScreen || preferences->value(QLatin1String(kFullScreenKey), false).toBool();
+    fullScreen_ = fullScreen || preferenceFlag(*preferences, QLatin1String(kFullScreenKey), false);
     mode_ = modeNamed(preferences->value(QLatin1String(kModeKey)).toString());
 
     auto bind = [this](QList<QKeySequence> keys, void (WindowScaling::*action)()) {

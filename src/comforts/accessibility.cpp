@@ -117,8 +117,12 @@ private:
     int index_;
 };
 
-std::map<const QObject*, AccessibleCells>& cellsOf() {
-    static std::map<const QObject*, AccessibleCells> cells;
+struct OwnedCells : AccessibleCells {
+    const QObject* owner = nullptr;
+};
+
+std::map<const QObject*, OwnedCells>& cellsOf() {
+    static std::map<const QObject*, OwnedCells> cells;
     return cells;
 }
 
@@ -203,9 +207,18 @@ void nameControls(MainForm& form) {
     form.Label2->setAccessibleDescription(QStringLiteral("ページ"));
 }
 
-void setAccessibleCells(PictureBox* area, AccessibleCells cells) {
-    cellsOf()[area] = std::move(cells);
-    QObject::connect(area, &QObject::destroyed, [area] { cellsOf().erase(area); });
+void setAccessibleCells(PictureBox* area, const QObject* owner, AccessibleCells cells) {
+    OwnedCells& entry = cellsOf()[area];
+    static_cast<AccessibleCells&>(entry) = std::move(cells);
+    entry.owner = owner;
+    // Whichever goes first takes the cells with it; an area or an owner that comes later
+    // at the same address keeps its own.
+    const auto drop = [area, owner] {
+        const auto it = cellsOf().find(area);
+        if (it != cellsOf().end() && it->second.owner == owner) cellsOf().erase(it);
+    };
+    QObject::connect(area, &QObject::destroyed, owner, drop);
+    QObject::connect(owner, &QObject::destroyed, area, drop);
 }
 
 void announcePage(QWidget* textWindow, const QString& before) {

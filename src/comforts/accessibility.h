@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace tess {
@@ -25,12 +26,13 @@ void installAccessibleControls();
 void nameControls(MainForm& form);
 
 // What a screen reader finds in the picture area: while the gallery's grid is shown, one
-// entry per thumbnail (its name), pressing one opening it.
+// entry per thumbnail (its name), pressing one opening it. The cells are `owner`'s: they
+// go when it goes (or the area does), and the area has none until they are set again.
 struct AccessibleCells {
     std::function<QStringList()> names;
     std::function<void(int)> press;
 };
-void setAccessibleCells(PictureBox* area, AccessibleCells cells);
+void setAccessibleCells(PictureBox* area, const QObject* owner, AccessibleCells cells);
 
 // A new page in the text window (`before` was there until now), told to a listening
 // screen reader: the text changes and the reader's attention goes to it.

@@ -99,17 +99,17 @@ AutoTiming readAutoTiming() {
 
 bool readSkipAll() {
     const auto settings = openPreferences();
-    return settings->value(QStringLiteral("skip/all"), false).toBool();
+    return preferenceFlag(*settings, QStringLiteral("skip/all"), false);
 }
 
 bool readClipboardMode() {
     const auto settings = openPreferences();
-    return settings->value(QStringLiteral("text/clipboard"), false).toBool();
+    return preferenceFlag(*settings, QStringLiteral("text/clipboard"), false);
 }
 
 bool readSpeakMode() {
     const auto settings = openPreferences();
-    return settings->value(QStringLiteral("text/speak"), false).toBool();
+    return preferenceFlag(*settings, QStringLiteral("text/speak"), false);
 }
 
 
@@ -137,11 +137,18 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
     // Spoken once the first page asks for it: connecting never holds up the start.
     clipboardMode_ = readClipboardMode();
     speakMode_ = readSpeakMode();
+    speech_.onReady = [this] {
+        // Remembered once the service has answered: a reader without one is not met by
+        // the same failure at every start.
+        if (rememberSpeakOnReady_) rememberPreference(QStringLiteral("text/speak"), true);
+        rememberSpeakOnReady_ = false;
+    };
+    speech_.onFailed = [this](const QString& reason) { speechFailed(reason); };
 
     // As a screen reader finds the window.
     installAccessibleControls();
     nameControls(form_);
-    setAccessibleCells(form_.Picture1, {[this] {
+    setAccessibleCells(form_.Picture1, this, {[this] {
                                             QStringList names;
                                             if (!galleryGrid()) return names;
                                             for (int i = 0; i < 16; ++i) {
@@ -775,19 +782,19 @@ void Comforts::speechTick() {
         speechWait.start();
         return;
     }
-    if (!speech_.connected() && !speech_.connect()) {
-        speechFailed();
-        return;
-    }
+    // Handed to the speech thread: the window never waits for the service.
     speech_.say(toSay_);
     toSay_.clear();
-    if (!speech_.connected()) speechFailed();
 }
 
-void Comforts::speechFailed() {
+void Comforts::speechFailed(const QString& reason) {
+    // Off for this run only: the remembered choice stays as the reader made it.
     speakMode_ = false;
+    rememberSpeakOnReady_ = false;
     toSay_.clear();
-    notice_.show(QStringLiteral("読み上げは使えません: ") + speech_.error(), 6000);
+    speechWait.stop();
+    notice_.show(QStringLiteral("読み上げは使えません: ") + reason, 6000);
+    emit speakModeChanged();
 }
 
 void Comforts::setClipboardMode(bool on) {
@@ -801,22 +808,21 @@ void Comforts::setClipboardMode(bool on) {
 }
 
 bool Comforts::setSpeakMode(bool on) {
-    if (on && speakMode_ && speech_.connected()) return true;
+    if (on && speakMode_ && speech_.opened()) return true;
     if (!on) {
         speakMode_ = false;
+        rememberSpeakOnReady_ = false;
         toSay_.clear();
-        speech_.cancel();
-        speech_.disconnect();
+        speech_.close();
         rememberPreference(QStringLiteral("text/speak"), false);
         notice_.show(QStringLiteral("読み上げ: 切"), 2000);
         return true;
     }
-    if (!speech_.connect()) {
-        speechFailed();
-        return false;
-    }
+    // Connecting goes on in the background; a service that does not answer turns
+    // reading aloud off again, and says why.
     speakMode_ = true;
-    rememberPreference(QStringLiteral("text/speak"), true);
+    rememberSpeakOnReady_ = true;
+    speech_.open();
     notice_.show(QStringLiteral("読み上げ: 入"), 2000);
     // The page on screen, at once.
     spokenPage_ = ~0ull;

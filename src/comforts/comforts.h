@@ -90,12 +90,14 @@ public:
     bool clipboardMode() const { return clipboardMode_; }
     void setClipboardMode(bool on);
     // Reading aloud (V) through the desktop's speech service: each page and choice once,
-    // after the page's own voice, never while skipping. Turning it on fails (and says
-    // so) when no service answers.
+    // after the page's own voice, never while skipping. The service is reached in the
+    // background; when it fails, reading aloud turns off again for this run (with
+    // speakModeChanged) and the reader is told why.
     bool speakMode() const { return speakMode_; }
     bool setSpeakMode(bool on);
     void speechTick();  // the wait for the page's own voice; tests call it
     QTimer speechWait;
+    Speech& speech() { return speech_; }
     // The text window hidden for a look at the whole picture; any click or key brings
     // it back.
     bool textHidden() const { return !textCover_->isHidden(); }
@@ -115,6 +117,10 @@ public:
     void gamepad(PadEvent event);
     bool pointerHidden() const { return pointerHidden_; }
     QWidget* autoMark() const { return autoMark_; }
+
+signals:
+    // Reading aloud turned off by itself (the service failed).
+    void speakModeChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -148,7 +154,7 @@ private:
     // reader.
     void pageOnScreen(const PageState& page);
     void speakPage(const PageState& page);
-    void speechFailed();
+    void speechFailed(const QString& reason);
 
     MainForm& form_;
     AutoTiming timing_;
@@ -163,6 +169,7 @@ private:
     Notice notice_;
     bool clipboardMode_ = false;
     bool speakMode_ = false;
+    bool rememberSpeakOnReady_ = false;  // turned on by the reader, not yet answered
     Speech speech_;
     QString toSay_;                  // waits for the page's own voice
     std::uint64_t spokenPage_ = ~0ull;  // the page said last (never twice)

@@ -98,8 +98,8 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     connect(speak, &QCheckBox::toggled, this, [this](bool on) {
         if (refreshing_) return;
         comforts_.setSpeakMode(on);
-        refresh();  // no speech service: it stays off
     });
+    connect(&comforts_, &Comforts::speakModeChanged, this, &SettingsWindow::refresh);
     connect(pageMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
     connect(charMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
 }

@@ -162,5 +162,25 @@ TEST_F(ReadersTools, TheWindowAsAScreenReaderFindsIt) {
     EXPECT_EQ(form->Label1->text(), QStringLiteral("after\r\n"));
 }
 
+// The gallery's thumbnails are told by the comforts: once they are gone the picture area
+// has none (nothing is asked of what is no more), and new comforts bring them back.
+TEST_F(ReadersTools, TheGalleryThumbnailsGoWithTheComfortsThatTellThem) {
+    game.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
+    game.write("cgmode.dat", "20\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n");
+    start();
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    for (int i = 0; i < 3; ++i) form->Timer2_Timer();
+    form->CGImage_Click();
+    ASSERT_TRUE(form->CGMode);
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(form->Picture1);
+    const int withCells = area->childCount();
+    ASSERT_GE(withCells, 16);
+    comforts.reset();
+    EXPECT_EQ(area->childCount(), withCells - 16);
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    EXPECT_EQ(area->childCount(), withCells);
+    EXPECT_EQ(area->child(0)->text(QAccessible::Name), QStringLiteral("CG 1"));
+}
+
 }  // namespace
 }  // namespace tess::test

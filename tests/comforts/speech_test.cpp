@@ -4,8 +4,10 @@
 // text) to a file instead of speaking; a text with "slow" in it then takes two seconds
 // and writes "done|" with the text at its end, so a later request is seen to cut it off.
 #include "comforts/comforts.h"
+#include "comforts/settings_window.h"
 #include "support/form_fixture.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -13,7 +15,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tess::test {
 namespace {
@@ -85,6 +97,115 @@ private:
     QProcess server;
 };
 
+// A speech socket of the test's own. Alone, it accepts and never answers; before a real
+// service (`upstream`), it passes what the client says on at once and holds the
+// service's answers back until released. Either way it gives up by itself after a
+// generous while (closing, or letting the answers through), so that a client that waits
+// for it is seen to have waited rather than hang the test.
+class HeldSocket {
+public:
+    static constexpr int kGiveUpMs = 8'000;
+
+    explicit HeldSocket(const QString& path, const QString& upstream = {}) : upstream_(QFile::encodeName(upstream)) {
+        listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(QFile::encodeName(path));
+        EXPECT_EQ(::bind(listen_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(listen_, 8), 0);
+        EXPECT_EQ(::pipe2(wake_, O_CLOEXEC), 0);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~HeldSocket() {
+        stop_ = true;
+        poke();
+        thread_.join();
+        for (int fd : {listen_, wake_[0], wake_[1]}) ::close(fd);
+    }
+    void release() {
+        released_ = true;
+        poke();
+    }
+    // The client was sent an answer, or let go of.
+    bool answered() const { return answered_; }
+
+private:
+    struct Link {
+        int client = -1;
+        int service = -1;
+        QByteArray held;
+        QElapsedTimer since;
+    };
+    static sockaddr_un addressOf(const QByteArray& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        return address;
+    }
+    void poke() { (void)!::write(wake_[1], "x", 1); }
+    static QByteArray readFrom(int fd) {
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
+    }
+    void run() {
+        std::vector<Link> links;
+        while (!stop_) {
+            std::vector<pollfd> fds{{listen_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            for (const Link& l : links) {
+                fds.push_back({l.client, POLLIN, 0});
+                fds.push_back({l.service, short(l.service >= 0 ? POLLIN : 0), 0});
+            }
+            ::poll(fds.data(), fds.size(), 100);
+            if (fds[1].revents) readFrom(wake_[0]);
+            if (fds[0].revents) {
+                Link l;
+                l.client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (!upstream_.isEmpty()) {
+                    l.service = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    const sockaddr_un address = addressOf(upstream_);
+                    ::connect(l.service, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+                }
+                l.since.start();
+                links.push_back(std::move(l));
+                continue;
+            }
+            for (std::size_t i = 0; i < links.size(); ++i) {
+                Link& l = links[i];
+                bool gone = false;
+                if (fds[2 + 2 * i].revents) {
+                    const QByteArray said = readFrom(l.client);
+                    if (said.isEmpty()) gone = true;
+                    else if (l.service >= 0) (void)!::write(l.service, said.constData(), std::size_t(said.size()));
+                }
+                if (l.service >= 0 && fds[3 + 2 * i].revents) l.held += readFrom(l.service);
+                const bool givenUp = l.since.elapsed() > kGiveUpMs;
+                if (l.service < 0 && givenUp) gone = true;
+                if (l.service >= 0 && (released_ || givenUp) && !l.held.isEmpty()) {
+                    (void)!::write(l.client, l.held.constData(), std::size_t(l.held.size()));
+                    l.held.clear();
+                    answered_ = true;
+                }
+                if (gone) {
+                    answered_ = answered_ || givenUp;
+                    ::close(l.client);
+                    if (l.service >= 0) ::close(l.service);
+                    l.client = -1;
+                }
+            }
+            std::erase_if(links, [](const Link& l) { return l.client < 0; });
+        }
+        for (const Link& l : links) {
+            ::close(l.client);
+            if (l.service >= 0) ::close(l.service);
+        }
+    }
+
+    QByteArray upstream_;
+    int listen_ = -1;
+    int wake_[2] = {-1, -1};
+    std::atomic<bool> stop_{false}, released_{false}, answered_{false};
+    std::thread thread_;
+};
+
 class ReadAloud : public FormTest {
 protected:
     void SetUp() override {
@@ -106,11 +227,22 @@ protected:
         form->VoiceFlag = 1;
         for (int i = 0; i < 3; ++i) form->Timer2_Timer();
         comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+        if (speechLimitMs > 0) comforts->speech().setTimeLimits(speechLimitMs, speechLimitMs);
         form->NewGameImage_Click();
     }
     void key(Qt::Key k) { QTest::keyClick(form.get(), k); }
 
+    QVariant stored(const QString& key) const {
+        return QSettings(config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf")), QSettings::IniFormat).value(key);
+    }
+    // What the reader is told, once it is told (up to ten seconds for the speech thread).
+    QString toldOnceOff() {
+        QTest::qWaitFor([this] { return !comforts->speakMode(); }, 10'000);
+        return comforts->notice().label() ? comforts->notice().label()->text() : QString();
+    }
+
     QTemporaryDir config;
+    int speechLimitMs = 0;  // the speech's time limits, when shorter than the player's
     std::unique_ptr<tess::Comforts> comforts;
 };
 
@@ -179,15 +311,70 @@ TEST_F(ReadAloud, EachPageAndChoiceOnceInJapaneseAfterTheVoiceNeverWhileSkipping
     }
 }
 
-// Without a speech service, V says so once and stays off.
+// Without a speech service, V says so, in Japanese, and turns off again; nothing is
+// remembered of it.
 TEST_F(ReadAloud, WithoutAServiceItSaysSoAndStaysOff) {
     qputenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd.sock");
     startWithComforts();
     key(Qt::Key_V);
-    EXPECT_FALSE(comforts->speakMode());
-    ASSERT_NE(comforts->notice().label(), nullptr);
-    EXPECT_TRUE(comforts->notice().label()->text().startsWith(QStringLiteral("読み上げは使えません")));
+    EXPECT_TRUE(toldOnceOff().startsWith(QStringLiteral("読み上げは使えません: speech-dispatcher に接続できません")));
+    EXPECT_FALSE(stored(QStringLiteral("text/speak")).isValid());
+    // The settings window's box follows when it turns off by itself.
+    SettingsWindow settings(form.get(), *comforts, nullptr);
+    settings.speak->setChecked(true);
+    EXPECT_TRUE(comforts->speakMode());
+    EXPECT_FALSE(toldOnceOff().isEmpty());
+    EXPECT_FALSE(settings.speak->isChecked());
     qunsetenv("SPEECHD_ADDRESS");
+}
+
+// A service whose socket accepts and never answers, met at the start because reading
+// aloud was remembered: the window reads on meanwhile, the reader is told after the time
+// limit why reading aloud is off, the remembered choice stays, and the player lets go of
+// the connection without waiting for it.
+TEST_F(ReadAloud, AServiceThatNeverAnswersNeverHoldsTheWindow) {
+    QTemporaryDir dir;
+    HeldSocket socket(dir.filePath(QStringLiteral("speechd.sock")));
+    qputenv("SPEECHD_ADDRESS", ("unix_socket:" + dir.filePath(QStringLiteral("speechd.sock"))).toUtf8());
+    QSettings(config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf")), QSettings::IniFormat)
+        .setValue(QStringLiteral("text/speak"), true);
+    speechLimitMs = 500;
+    startWithComforts();  // the first page is handed over for reading aloud
+    EXPECT_TRUE(comforts->speakMode());
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    EXPECT_FALSE(socket.answered()) << "the window waited for the service";
+    EXPECT_EQ(toldOnceOff(), QStringLiteral("読み上げは使えません: speech-dispatcher が 0.5 秒待っても応答しません"));
+    EXPECT_FALSE(socket.answered()) << "the service gave up before the player did";
+    EXPECT_EQ(stored(QStringLiteral("text/speak")).toString(), QStringLiteral("true"));
+    key(Qt::Key_Space);  // reading on, nothing more is handed over
+    comforts.reset();
+    EXPECT_FALSE(socket.answered()) << "closing waited for the service";
+    qunsetenv("SPEECHD_ADDRESS");
+}
+
+// A slow service: every answer held back while the reader turns reading aloud on and
+// reads three pages on. The window never waits; each new page takes the place of the one
+// waiting, so once the service answers, only the page on screen is said.
+TEST_F(ReadAloud, ASlowServiceIsHandedTheLatestPageWithoutHoldingTheWindow) {
+    PrivateSpeechService service;
+    ASSERT_TRUE(service.up()) << "speech-dispatcher did not start";
+    QTemporaryDir dir;
+    HeldSocket slow(dir.filePath(QStringLiteral("slow.sock")), service.socket());
+    qputenv("SPEECHD_ADDRESS", ("unix_socket:" + dir.filePath(QStringLiteral("slow.sock"))).toUtf8());
+    startWithComforts();
+    key(Qt::Key_V);
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    EXPECT_FALSE(slow.answered()) << "the window waited for the service";
+    EXPECT_TRUE(comforts->speakMode());
+    EXPECT_FALSE(stored(QStringLiteral("text/speak")).isValid());  // not before it answered
+    slow.release();
+    EXPECT_EQ(service.heardUntil(QStringLiteral("ja|四ページ目")), QStringList{QStringLiteral("ja|四ページ目")});
+    EXPECT_TRUE(comforts->speakMode());
+    // Remembered once the service answered (told to the window in its own time).
+    EXPECT_TRUE(QTest::qWaitFor([this] { return stored(QStringLiteral("text/speak")).toString() == QLatin1String("true"); }, 10'000));
 }
 
 }  // namespace
