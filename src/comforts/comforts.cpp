@@ -223,6 +223,21 @@ void Comforts::gamepad(PadEvent event) {
         return;
     }
     if (!event.pressed) return;
+    // Start again closes the menus, the bar's highlight too (Escape closes one step at a
+    // time: the open menu, then the bar).
+    const auto menuInUse = [this] {
+        return QApplication::activePopupWidget() || (form_.menuBar() && form_.menuBar()->hasFocus());
+    };
+    if (event.action == PadAction::Menu && menuInUse()) {
+        for (int i = 0; i < 4 && menuInUse(); ++i) {
+            QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : form_.menuBar();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(to, &press);
+            QCoreApplication::sendEvent(to, &release);
+        }
+        return;
+    }
     Qt::Key key = Qt::Key_unknown;
     switch (event.action) {
     case PadAction::Activate: key = Qt::Key_Return; break;
@@ -231,7 +246,7 @@ void Comforts::gamepad(PadEvent event) {
     case PadAction::Down: key = Qt::Key_Down; break;
     case PadAction::Left: key = Qt::Key_Left; break;
     case PadAction::Right: key = Qt::Key_Right; break;
-    case PadAction::Menu: key = QApplication::activePopupWidget() ? Qt::Key_Escape : Qt::Key_F10; break;
+    case PadAction::Menu: key = Qt::Key_F10; break;
     case PadAction::Auto: key = Qt::Key_A; break;
     case PadAction::Backlog: key = Qt::Key_L; break;
     case PadAction::StepBack: key = Qt::Key_PageUp; break;
@@ -409,6 +424,13 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != form_.window()) return false;
     if (backlogOpen()) return false;  // the backlog takes them itself
+    // With a menu, a message box or a dialog open the keys and the wheel are theirs. An
+    // open menu hands the keys it has no use for (Left, Right) to the menu bar, a widget
+    // of this window: they are the bar's, to move along it, never the story's.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove &&
+        (QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(widget) ||
+         (QApplication::activeModalWidget() && QApplication::activeModalWidget() != form_.window())))
+        return false;
     if (textHidden() && !QApplication::activePopupWidget()) {
         // Any click or key only brings the text window back.
         const bool press = event->type() == QEvent::MouseButtonPress;

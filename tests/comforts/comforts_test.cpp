@@ -2,9 +2,11 @@
 // Keys, the wheel, skip, auto-advance and the backlog, through the real window: each one
 // must reach the very handler a click reaches, and only when a click could.
 #include "comforts/comforts.h"
+#include "about/about_box.h"
 #include "support/form_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenuBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -489,11 +491,9 @@ TEST_F(Comforts, AGamepadActsAsTheKeysDoOnEveryScreen) {
     // Menu: Start opens the menu bar, Start again closes it.
     pad(PadAction::Menu);
     EXPECT_NE(form->menuBar()->activeAction(), nullptr);
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-        pad(PadAction::Menu);
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    }
-    form->menuBar()->setActiveAction(nullptr);
+    pad(PadAction::Menu);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(form->menuBar()->hasFocus());  // the d-pad is the game's again
 
     // Rooms: the gallery's grid by the d-pad, A opens, B goes back twice to the title.
     form->LeaveStoryForTitle();
@@ -515,6 +515,56 @@ TEST_F(Comforts, AGamepadActsAsTheKeysDoOnEveryScreen) {
 }
 
 // Present but unused, the comforts change nothing: the same requests and the same screen.
+// With a menu open the arrows, Enter and Escape are the menu's: Left and Right go along
+// the menu bar and round it, the story behind it does not move, and the about box is a
+// key away. With a dialog open nothing of the game takes a key either.
+TEST_F(Comforts, WithAMenuOrADialogOpenTheKeysAreTheirs) {
+    startWithComforts();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QMenuBar* bar = form->menuBar();
+    const QString before = page();
+    // As the window system hands them on: to an open menu, else to the window's focus.
+    const auto press = [this](Qt::Key k) {
+        QWidget* to = QApplication::activePopupWidget();
+        QTest::keyClick(to ? to->windowHandle() : form->windowHandle(), k);
+    };
+    key(Qt::Key_F10);
+    ASSERT_EQ(bar->activeAction(), form->SystemMenu->menuAction());
+    const std::pair<Qt::Key, QAction*> steps[] = {
+        {Qt::Key_Right, form->config->menuAction()},
+        // The first item of 設定 is a menu of its own: Right opens it, as in any program.
+        {Qt::Key_Right, form->config->menuAction()}, {Qt::Key_Right, form->VerData},
+        {Qt::Key_Right, form->SystemMenu->menuAction()}, {Qt::Key_Left, form->VerData},
+        {Qt::Key_Left, form->config->menuAction()}, {Qt::Key_Left, form->SystemMenu->menuAction()},
+        {Qt::Key_Left, form->VerData},
+    };
+    for (const auto& [k, to] : steps) {
+        press(k);
+        EXPECT_EQ(bar->activeAction(), to) << (bar->activeAction() ? bar->activeAction()->text() : QString()).toStdString();
+        EXPECT_EQ(page().toStdString(), before.toStdString());
+    }
+    press(Qt::Key_Return);
+    ASSERT_NE(form->frmAbout.data(), nullptr);
+    EXPECT_TRUE(form->frmAbout->isVisible());
+    form->frmAbout->close();
+    EXPECT_EQ(page().toStdString(), before.toStdString());
+
+    // Down in an open menu moves in the menu, not to a page or a button of the game.
+    key(Qt::Key_F10);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Right, Qt::Key_Escape, Qt::Key_Escape}) press(k);
+    EXPECT_EQ(page().toStdString(), before.toStdString());
+    EXPECT_EQ(comforts->focused(), nullptr);
+
+    QDialog dialog(form.get());
+    dialog.setModal(true);
+    dialog.show();
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Down}) key(k);
+    EXPECT_EQ(page().toStdString(), before.toStdString());
+    EXPECT_EQ(comforts->focused(), nullptr);
+}
+
 TEST_F(Comforts, UnusedTheyChangeNothing) {
     auto run = [this](bool withComforts) {
         startStory();
