@@ -333,17 +333,29 @@ void Comforts::moveFocus(int step) {
 bool Comforts::activateFocus() {
     QWidget* target = focused();
     if (!reachable(target)) return false;
-    hideFocus();
     if (auto* button = qobject_cast<ImageButton*>(target)) emit button->clicked();
     else if (auto* caption = qobject_cast<ClickLabel*>(target)) emit caption->clicked();
+    keepFocus();
     return true;
 }
 
 bool Comforts::press(ImageButton* button) {
     if (!reachable(button)) return false;
-    hideFocus();
     emit button->clicked();
+    keepFocus();
     return true;
+}
+
+// After a press the frame stays on its button while the screen still shows it, so Enter
+// again presses it again and Tab goes on from there; a button the press took away takes
+// the frame with it.
+void Comforts::keepFocus() {
+    QWidget* target = focusTarget_;
+    const std::vector<QWidget*> targets = focusTargets();
+    if (!focusMark_->isHidden() && target && std::find(targets.begin(), targets.end(), target) != targets.end())
+        showFocus(target);
+    else
+        hideFocus();
 }
 
 bool Comforts::advance() {
@@ -561,7 +573,9 @@ bool Comforts::handleKey(QKeyEvent* event) {
     }
     case Qt::Key_Escape:
     case Qt::Key_Backspace:
-        return press(form_.SystemBack);
+        // Back: the rooms' back button, or the load-slot screen's way back to the title.
+        if (press(form_.SystemBack)) return true;
+        return form_.LoadMode && press(form_.EndImage);
     case Qt::Key_A:
         if (event->isAutoRepeat()) return true;
         setAuto(!autoOn_);

@@ -133,6 +133,7 @@ private:
     void showFocus(QWidget* target);
     void hideFocus();
     bool activateFocus();
+    void keepFocus();
     bool advance();
     bool openMenuBar();
     bool galleryGrid() const;

@@ -234,6 +234,53 @@ TEST_F(Comforts, RoomsPageWithTheArrowsAndEscapeGoesBack) {
     EXPECT_TRUE(form->TitleMode);
 }
 
+// Enter presses the framed button and the frame stays on it while the screen still shows
+// it: Enter again presses it again, Tab goes on from there. Escape backs out of the
+// load-slot screen as out of the rooms.
+TEST_F(Comforts, TheFrameStaysOnTheButtonEnterPressed) {
+    game.write("endlist.dat", "4\r\n0\r\n0\r\n1\r\n0\r\n");  // the music room only
+    game.write("list.dat", "2\r\nfirst\r\nsecond\r\n");
+    start();
+    toTitle();
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 16 && comforts->focused() != target; ++i) key(Qt::Key_Tab);
+        ASSERT_EQ(comforts->focused(), target);
+    };
+    // A locked room's button ("???"): its message, and the frame where it was.
+    tabTo(form->CGImage);
+    key(Qt::Key_Return);
+    EXPECT_EQ(page(), QStringLiteral("ゲームをクリアーしてください。"));
+    EXPECT_EQ(comforts->focused(), form->CGImage);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(comforts->focused(), form->SceneImage);
+
+    // Load: the title's buttons become the slots, the frame stays; Escape is the way back.
+    tabTo(form->LoadGameImage);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(form->LoadMode);
+    EXPECT_EQ(comforts->focused(), form->LoadGameImage);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(form->LoadMode);
+    EXPECT_TRUE(form->TitleMode);
+
+    // The music room: play, the next piece, play again, without moving the frame.
+    tabTo(form->MusicImage);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(form->MusicMode);
+    EXPECT_EQ(comforts->focused(), nullptr);  // the title's button is gone, the frame too
+    tabTo(form->MusicPlay);
+    media.requests.clear();
+    key(Qt::Key_Return);
+    key(Qt::Key_Right);
+    EXPECT_EQ(comforts->focused(), form->MusicPlay);
+    key(Qt::Key_Return);
+    EXPECT_EQ(comforts->focused(), form->MusicPlay);
+    const QString played = media.requests.join(QLatin1Char('\n'));
+    EXPECT_TRUE(played.contains(QStringLiteral("first.mid"))) << played.toStdString();
+    EXPECT_TRUE(played.contains(QStringLiteral("second.mid"))) << played.toStdString();
+}
+
 // F10, or Alt pressed and released alone, opens the menu bar at its first menu: saving,
 // loading, the settings and quitting need no mouse. Alt with another key is that key's.
 TEST_F(Comforts, F10AndALoneAltOpenTheMenuBar) {
