@@ -160,6 +160,10 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
                                         }});
 
     focusMark_ = new Mark(form_.Client, drawFocusFrame);
+    // The gallery's own frame is a thin black line, lost on a dark picture: the cell the
+    // keys chose gets the keys' frame over it, and it goes wherever the gallery's goes.
+    cellMark_ = new Mark(form_.Shape1, drawFocusFrame);
+    cellMark_->setGeometry(form_.Shape1->rect());
     // in the bottom right corner of the text window
     autoMark_ = new Mark(form_.Client, drawAutoSign);
     const QRect text = form_.Label1->geometry();
@@ -403,9 +407,15 @@ bool Comforts::moveCell(int across, int down) {
             column = form_.CGPageStart != page ? 0 : kColumns - 1;
         }
     }
-    cellChosen_ = true;
+    chooseCell(true);
     form_.Picture1_MouseMove(0, 0, kCellWidth * column + kCellWidth / 2, kCellHeight * row + kCellHeight / 2);
     return true;
+}
+
+void Comforts::chooseCell(bool chosen) {
+    cellChosen_ = chosen;
+    cellMark_->setVisible(chosen);
+    if (chosen) cellMark_->raise();
 }
 
 // ---- events ----
@@ -483,7 +493,7 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::MouseButtonPress) {
             altAlone_ = false;
-            cellChosen_ = false;
+            chooseCell(false);
             if (!focusMark_->isHidden()) hideFocus();
         }
         return false;
@@ -492,6 +502,7 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
 
 bool Comforts::handleKey(QKeyEvent* event) {
     if (form_.Ended) return false;
+    if (!form_.CGMode) chooseCell(false);  // the next visit to the gallery starts afresh
     // Alt pressed and released alone opens the menu bar, as F10 does; Alt with another key
     // (Alt+Enter) is that key's.
     if (event->key() == Qt::Key_Alt) {

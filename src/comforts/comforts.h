@@ -138,6 +138,7 @@ private:
     bool openMenuBar();
     bool galleryGrid() const;
     bool moveCell(int across, int down);
+    void chooseCell(bool chosen);
     bool press(ImageButton* button);
     void startSkip();
     void stopSkip();
@@ -171,6 +172,7 @@ private:
     QString shownBefore_;  // the text window's text before this page
     BacklogView* backlogView_ = nullptr;
     QWidget* focusMark_ = nullptr;
+    QWidget* cellMark_ = nullptr;  // over the gallery's frame, while the keys move it
     QPointer<QWidget> focusTarget_;
     QWidget* autoMark_ = nullptr;
     bool autoOn_ = false;

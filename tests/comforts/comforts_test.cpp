@@ -281,6 +281,45 @@ TEST_F(Comforts, TheFrameStaysOnTheButtonEnterPressed) {
     EXPECT_TRUE(played.contains(QStringLiteral("second.mid"))) << played.toStdString();
 }
 
+// The cell the keys chose in the gallery shows on a black picture too: the keys' frame,
+// dark, light and dark, lies over the gallery's own thin black one. The pointer's frame
+// stays the gallery's own.
+TEST_F(Comforts, TheGallerysFrameShowsOnADarkPicture) {
+    game.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
+    std::string record = "16\r\n";
+    for (int n = 1; n <= 16; ++n) {
+        record += "#TRUE#\r\n";
+        game.picture(QStringLiteral("data/smallsize/%1.jpg").arg(n, 3, 10, QChar(u'0')).toStdString(), Qt::black,
+                     {160, 120});
+    }
+    game.write("cgmode.dat", record);
+    start();
+    toTitle();
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    form->CGImage_Click();
+    ASSERT_TRUE(form->CGMode);
+    // The grey across the frame's edge, from the outside in, half-way down its left side.
+    const auto across = [&] {
+        const QImage shown = form->Client->grab().toImage();
+        const QPoint corner = form->Shape1->mapTo(form->Client, QPoint(0, 0));
+        const int y = corner.y() + form->Shape1->height() / 2;
+        std::vector<int> greys;
+        for (int x = corner.x(); x < corner.x() + 3; ++x) greys.push_back(qGray(shown.pixel(x, y)));
+        return greys;
+    };
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    ASSERT_EQ(form->HoverCol, 1);
+    const std::vector<int> keys = across();
+    EXPECT_LT(keys[0], 40);
+    EXPECT_GT(keys[1], 215);
+    EXPECT_LT(keys[2], 40);
+    // A click: the mouse's way again, the game's own frame alone.
+    QTest::mouseClick(form->Label2, Qt::LeftButton);
+    const std::vector<int> mouse = across();
+    EXPECT_LT(mouse[1], 40);
+}
+
 // F10, or Alt pressed and released alone, opens the menu bar at its first menu: saving,
 // loading, the settings and quitting need no mouse. Alt with another key is that key's.
 TEST_F(Comforts, F10AndALoneAltOpenTheMenuBar) {
