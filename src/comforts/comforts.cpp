@@ -444,7 +444,12 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != form_.window()) return false;
+    if (!widget) return false;
+    // Scaled, fitted or on the full screen, the client area is drawn through a view and
+    // its widgets form a window of their own: a click reaches them through the view.
+    const bool clickInClient = event->type() == QEvent::MouseButtonPress &&
+                               (widget == form_.Client || form_.Client->isAncestorOf(widget));
+    if (widget->window() != form_.window() && !clickInClient) return false;
     if (backlogOpen()) return false;  // the backlog takes them itself
     // With a menu, a message box or a dialog open the keys and the wheel are theirs. An
     // open menu hands the keys it has no use for (Left, Right) to the menu bar, a widget

@@ -5,6 +5,7 @@
 // window always was.
 #include "app/scaling.h"
 #include "app/screenshot.h"
+#include "comforts/comforts.h"
 #include "support/form_fixture.h"
 
 #include <QApplication>
@@ -237,6 +238,39 @@ TEST_F(Scaled, TheGalleryCellUnderThePointerIsTheOneOpenedAtEveryScale) {
         pointer(QEvent::MouseButtonPress, QPointF(o + QPoint(f * 336 - 1, f * 560 - 1)), Qt::LeftButton, Qt::LeftButton);
         pointer(QEvent::MouseButtonRelease, QPointF(o + QPoint(f * 336 - 1, f * 560 - 1)), Qt::LeftButton, Qt::NoButton);
         EXPECT_TRUE(form->TitleMode) << "scale " << f;
+    }
+}
+
+// A right click on the story hides the text window at every size, as at 1x, and a click
+// brings it back without reading on.
+TEST_F(Scaled, ARightClickHidesTheTextWindowAtEverySize) {
+    const std::pair<const char*, std::function<void()>> sizes[] = {
+        {"2x", [this] { run(2); }},
+        {"fitted", [this] {
+             run(1);
+             form->resize(1000, 760);
+             QCoreApplication::processEvents();
+             ASSERT_TRUE(scaling->fitted());
+         }},
+        {"full screen", [this] { run(1, true); }},
+    };
+    for (const auto& [name, size] : sizes) {
+        SCOPED_TRACE(name);
+        size();
+        toTitle();
+        form->NewGameImage_Click();
+        Comforts comforts(*form, AutoTiming{});
+        ASSERT_NE(scaling->view(), nullptr);
+        const GamePlacement p = scaling->placement();
+        const QPointF text = QPointF(p.origin) + QPointF(300, 550) * p.factor;
+        pointer(QEvent::MouseButtonPress, text, Qt::RightButton, Qt::RightButton);
+        pointer(QEvent::MouseButtonRelease, text, Qt::RightButton, Qt::NoButton);
+        EXPECT_TRUE(comforts.textHidden());
+        const QString page = form->Label1->text();
+        pointer(QEvent::MouseButtonPress, text, Qt::LeftButton, Qt::LeftButton);
+        pointer(QEvent::MouseButtonRelease, text, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(comforts.textHidden());
+        EXPECT_EQ(form->Label1->text(), page);
     }
 }
 
