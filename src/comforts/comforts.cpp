@@ -107,6 +107,11 @@ bool readClipboardMode() {
     return settings->value(QStringLiteral("text/clipboard"), false).toBool();
 }
 
+bool readSaveNotice() {
+    const auto settings = openPreferences();
+    return settings->value(QStringLiteral("notice/save"), false).toBool();
+}
+
 bool readSpeakMode() {
     const auto settings = openPreferences();
     return settings->value(QStringLiteral("text/speak"), false).toBool();
@@ -137,6 +142,7 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
     // Spoken once the first page asks for it: connecting never holds up the start.
     clipboardMode_ = readClipboardMode();
     speakMode_ = readSpeakMode();
+    saveNotice_ = readSaveNotice();
 
     // As a screen reader finds the window.
     installAccessibleControls();
@@ -193,7 +199,10 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
         choiceOffered_ = false;
     });
     connect(&form_, &MainForm::pageWaiting, this, &Comforts::pageWaiting);
-    connect(&form_, &MainForm::saved, this, [this](const QString& confirmation) { notice_.show(confirmation, 2000); });
+    // A save shows nothing unless the reader asked for a word on it.
+    connect(&form_, &MainForm::saved, this, [this](const QString& confirmation) {
+        if (saveNotice_) notice_.show(confirmation, 2000);
+    });
     connect(&form_, &MainForm::choiceOffered, this, [this] { choiceOffered_ = true; });
     // The devices outlive the window and these comforts: a pad's action reaches them only
     // while they are there.
@@ -801,6 +810,11 @@ void Comforts::speechFailed() {
     speakMode_ = false;
     toSay_.clear();
     notice_.show(QStringLiteral("読み上げは使えません: ") + speech_.error(), 6000);
+}
+
+void Comforts::setSaveNotice(bool on) {
+    saveNotice_ = on;
+    rememberPreference(QStringLiteral("notice/save"), on);
 }
 
 void Comforts::setClipboardMode(bool on) {

@@ -46,6 +46,9 @@ bool readSkipAll();
 // ("text/speak"); both off by default.
 bool readClipboardMode();
 bool readSpeakMode();
+// A word beside the window when a save has been written ("notice/save"); off by default,
+// as the game itself shows nothing.
+bool readSaveNotice();
 // The time a page stays; line ends do not count as characters.
 int autoDelayMs(const QString& page, AutoTiming timing);
 
@@ -80,8 +83,10 @@ public:
     bool pageWasRead() const { return pageWasRead_; }
     const ReadRecord& readRecord() const { return *read_; }
     QWidget* skipMark() const { return skipMark_; }
-    // Short confirmations beside the window (a save).
+    // Short confirmations beside the window (a save, when asked for).
     Notice& notice() { return notice_; }
+    bool saveNotice() const { return saveNotice_; }
+    void setSaveNotice(bool on);
     // One page back, or back to a page of the backlog; false when there is none.
     bool stepBack();
     bool returnTo(int entry);
@@ -164,6 +169,7 @@ private:
     Notice notice_;
     bool clipboardMode_ = false;
     bool speakMode_ = false;
+    bool saveNotice_ = false;
     Speech speech_;
     QString toSay_;                  // waits for the page's own voice
     std::uint64_t spokenPage_ = ~0ull;  // the page said last (never twice)
