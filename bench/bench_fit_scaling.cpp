@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include "widget_bench_main.h"
 
@@ -38,10 +39,14 @@ struct Fitted : FormOverGame {
     QImage target;
 
     explicit Fitted(ScaleMode mode) {
+        // The choices made here are remembered: not among the user's own preferences.
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         dir.script({QStringLiteral("text"), QStringLiteral(".k")});
         open();
         scaling = std::make_unique<WindowScaling>(*form, 1, false, [] { return QRect(QPoint(), kScreen); });
         scaling->show();
+        scaling->setResizable(true);
         form->resize(kScreen);
         QCoreApplication::processEvents();
         scaling->setMode(mode);

@@ -20,6 +20,21 @@ constexpr QChar kWideStandIn(0x4E00);
 }  // namespace
 
 void JapaneseLabel::paintEvent(QPaintEvent* event) {
+    // A one-line caption wider than its label (a choice's) ends at a whole character with
+    // an ellipsis, instead of a character cut through at the label's edge. What fits is
+    // drawn as Qt draws it.
+    if (!wordWrap() && isEnabled() && !text().contains(u'\n') && !text().isRightToLeft()) {
+        const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        if (fontMetrics().horizontalAdvance(text()) > area.width()) {
+            QPainter painter(this);
+            drawFrame(&painter);
+            QStyleOption opt;
+            opt.initFrom(this);
+            painter.setPen(QPen(opt.palette.brush(foregroundRole()), painter.pen().widthF()));
+            painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+            return;
+        }
+    }
     // Without ideographic spaces, or on one line that never wraps, Qt's own layout is the
     // one wanted. The game's labels wrap from the top left; any other look is left to Qt.
     const Qt::Alignment placed = alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask);

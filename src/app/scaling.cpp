@@ -55,6 +55,15 @@ namespace {
 constexpr auto kScaleKey = "window/scale";
 constexpr auto kFullScreenKey = "window/fullScreen";
 constexpr auto kModeKey = "window/fit";
+constexpr auto kResizableKey = "window/resizable";
+
+// The window's frame: the game's fixed dialog frame, or one that may be resized and
+// maximised.
+Qt::WindowFlags resizableFlags(Qt::WindowFlags flags, bool resizable) {
+    flags.setFlag(Qt::WindowMaximizeButtonHint, resizable);
+    flags.setFlag(Qt::MSWindowsFixedSizeDialogHint, !resizable);
+    return flags;
+}
 
 const char* modeName(ScaleMode mode) {
     switch (mode) {
@@ -201,6 +210,8 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
     scale_ = std::clamp(scale.value_or(remembered), kSmallestScale, kLargestScale);
     fullScreen_ = fullScreen || preferenceFlag(*preferences, QLatin1String(kFullScreenKey), false);
     mode_ = modeNamed(preferences->value(QLatin1String(kModeKey)).toString());
+    resizable_ = preferenceFlag(*preferences, QLatin1String(kResizableKey), false);
+    if (resizable_) form_.setWindowFlags(resizableFlags(form_.windowFlags(), true));
 
     auto bind = [this](QList<QKeySequence> keys, void (WindowScaling::*action)()) {
         auto* shortcut = new QShortcut(&form_);
@@ -233,6 +244,7 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
     form_.installEventFilter(this);
     // A screen plugged in or taken away changes how large the window may be.
     auto screensChanged = [this] {
+        if (!resizable_ && !fullScreen_) return;  // the fixed frame stays as it is
         resizing_ = true;
         form_.setMaximumSize(largestWindow());
         resizing_ = false;
@@ -251,7 +263,7 @@ bool WindowScaling::eventFilter(QObject* watched, QEvent* event) {
         leftFullScreen();
         return false;
     }
-    if (watched == &form_ && event->type() == QEvent::Resize && !resizing_ && !fullScreen_ &&
+    if (watched == &form_ && event->type() == QEvent::Resize && !resizing_ && !fullScreen_ && resizable_ &&
         !(form_.windowState() & Qt::WindowFullScreen)) {
         // A size of the player's own: the game fits it; back at the whole scale's size,
         // the window is that scale again.
@@ -268,6 +280,21 @@ bool WindowScaling::eventFilter(QObject* watched, QEvent* event) {
 
 QSize WindowScaling::wholeWindowSize() const {
     return QSize(kClientSize.width() * scale_, kClientSize.height() * scale_ + form_.menuBar()->sizeHint().height());
+}
+
+void WindowScaling::setResizable(bool on) {
+    if (on == resizable_) return;
+    resizable_ = on;
+    remember(kResizableKey, on);
+    // A new frame means a new window for the window system: shown again as it was.
+    const bool shown = form_.isVisible();
+    resizing_ = true;
+    form_.setWindowFlags(resizableFlags(form_.windowFlags(), on));
+    resizing_ = false;
+    // Without free resizing a window of its own size goes back to the chosen scale.
+    if (!on) fitted_ = false;
+    present();
+    if (shown) show();
 }
 
 void WindowScaling::setMode(ScaleMode mode) {
@@ -291,18 +318,52 @@ QGraphicsView* WindowScaling::view() const {
     return proxy_ ? view_.data() : nullptr;
 }
 
-void WindowScaling::setScale(int scale) {
-    if (fullScreen_) return;
+int WindowScaling::largestScale() const {
+    const int fits = largestWindowScale(availableArea().size(), form_.menuBar()->sizeHint().height(),
+                                        form_.frameGeometry().size() - form_.geometry().size());
+    return std::clamp(fits, kSmallestScale, kLargestScale);
+}
+
+void WindowScaling::zoomIn() {
+    if (fullScreen_) {
+        notice_.show(QStringLiteral("フルスクリーンでは画面に合わせて表示しています"), 2000);
+        return;
+    }
+    const int largest = largestScale();
+    if (scale_ >= largest && !fitted_) {
+        notice_.show(largest == kLargestScale ? QStringLiteral("%1倍より大きくはできません").arg(largest)
+                                              : QStringLiteral("この画面では%1倍までです").arg(largest),
+                     2000);
+        return;
+    }
+    setScale(std::min(scale_ + 1, largest));
+}
+
+void WindowScaling::zoomOut() {
+    if (fullScreen_) {
+        notice_.show(QStringLiteral("フルスクリーンでは画面に合わせて表示しています"), 2000);
+        return;
+    }
+    if (scale_ <= kSmallestScale && !fitted_) {
+        notice_.show(QStringLiteral("1倍より小さくはできません"), 2000);
+        return;
+    }
+    setScale(scale_ - 1);
+}
+
+bool WindowScaling::setScale(int scale) {
+    if (fullScreen_) return false;
     const int fits = largestWindowScale(availableArea().size(), form_.menuBar()->sizeHint().height(),
                                         form_.frameGeometry().size() - form_.geometry().size());
     scale = std::clamp(scale, kSmallestScale, kLargestScale);
-    if (scale > fits && scale > scale_) return;  // never larger than the screen holds
-    if (scale == scale_ && !fitted_) return;
+    if (scale > fits && scale > scale_) return false;  // never larger than the screen holds
+    if (scale == scale_ && !fitted_) return true;
     // A window of its own size goes back to a whole scale.
     fitted_ = false;
     scale_ = scale;
     remember(kScaleKey, scale_);
     present();
+    return true;
 }
 
 void WindowScaling::toggleFullScreen() {
@@ -395,22 +456,25 @@ void WindowScaling::unembed() {
 
 void WindowScaling::fitWindow() {
     const int menu = form_.menuBar()->sizeHint().height();
-    // Any size the player drags it to, down to a quarter of the game's and up to what
-    // the screens together can show: a window larger than that shows nothing more, yet
-    // its backing store and its pictures would take gigabytes.
-    resizing_ = true;
-    form_.setMinimumSize(kClientSize.width() / 4, kClientSize.height() / 4 + menu);
-    form_.setMaximumSize(largestWindow());
-    resizing_ = false;
-    if (fitting()) return;
-    const QSize size = wholeWindowSize();
-    if (form_.size() == size) return;
-    // The window, frame and all, grows or shrinks about its centre and stays on the screen.
     const QRect before = form_.frameGeometry();
     const QSize frame = before.size() - form_.geometry().size();
+    const QSize size = wholeWindowSize();
     resizing_ = true;
-    form_.resize(size);
+    if (resizable_ || fullScreen_) {
+        // Any size the player drags it to, down to a quarter of the game's and up to what
+        // the screens together can show: a window larger than that shows nothing more,
+        // yet its backing store and its pictures would take gigabytes.
+        form_.setMinimumSize(kClientSize.width() / 4, kClientSize.height() / 4 + menu);
+        form_.setMaximumSize(largestWindow());
+    }
+    if (!fitting()) {
+        // The game's fixed frame, at the chosen scale.
+        if (!resizable_) form_.setFixedSize(size);
+        form_.resize(size);
+    }
     resizing_ = false;
+    if (fitting() || before.size() == size + frame) return;
+    // The window, frame and all, grows or shrinks about its centre and stays on the screen.
     const QRect area = availableArea();
     QRect placed(QPoint(), size + frame);
     placed.moveCenter(before.center());

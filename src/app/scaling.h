@@ -16,6 +16,9 @@
 // sharp (each picture pixel enlarged by the next whole factor, then smoothly down to the
 // size: crisp edges without uneven pixels), smooth, or whole factors only.
 //
+// By default the window keeps the game's fixed frame (no resizing, no maximise box) at
+// the chosen scale; free resizing is the player's choice, remembered.
+//
 // The keys are bound to the window (no menu items). The scale, the way of fitting and the
 // full-screen state the player chose while playing are remembered among the user's
 // preferences (what the command line asks is for one run).
@@ -84,11 +87,16 @@ public:
     // The scale of the window (kept while on the full screen).
     int scale() const { return scale_; }
     bool fullScreen() const { return fullScreen_; }
-    // Sets the window's scale, within 1 to 4 and what fits on the screen. Nothing
+    // Sets the window's scale, within 1 to 4 and what fits on the screen (a larger one is
+    // not taken, and false is returned). Nothing
     // happens on the full screen, where the factor is whatever fits.
-    void setScale(int scale);
-    void zoomIn() { setScale(scale_ + 1); }
-    void zoomOut() { setScale(scale_ - 1); }
+    bool setScale(int scale);
+    // The largest whole scale this screen holds, within 1 to 4.
+    int largestScale() const;
+    // One scale larger or smaller; where there is none (or on the full screen, which
+    // fits by itself) a short notice says so.
+    void zoomIn();
+    void zoomOut();
     void toggleFullScreen();
     // How a window of another size and the full screen fit the game; F9 goes round them.
     ScaleMode mode() const { return mode_; }
@@ -96,6 +104,11 @@ public:
     void nextMode();
     // The window has been given a size of its own (its edges dragged, maximised).
     bool fitted() const { return fitted_; }
+    // Whether the player may give the window a size of its own (drag its edges, maximise
+    // it); off, the window keeps the game's fixed frame at the chosen scale. A remembered
+    // choice, off by default.
+    bool resizable() const { return resizable_; }
+    void setResizable(bool on);
     // What the player is to be told on the terminal about the command line's scale (the
     // screen cannot hold it); empty when nothing.
     const QString& startNote() const { return startNote_; }
@@ -129,6 +142,7 @@ private:
     int scale_ = 1;
     bool fullScreen_ = false;
     bool fitted_ = false;
+    bool resizable_ = false;
     ScaleMode mode_ = ScaleMode::Sharp;
     bool resizing_ = false;  // the window is being resized by us, not by the player
     // Runs while the window system takes the window off the full screen and has not yet

@@ -64,6 +64,7 @@ BacklogView::BacklogView(QWidget* parent) : QPlainTextEdit(parent) {
     setTextInteractionFlags(Qt::NoTextInteraction);
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
+    document()->setUndoRedoEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -119,16 +120,20 @@ const BacklogView::Shown* BacklogView::shownOf(int entry) const {
 void BacklogView::frame(int entry) {
     const Shown* s = shownOf(entry);
     if (!s) return;
+    // The page's lines are tinted as blocks: a line the view wraps is tinted over every
+    // screen line it takes, not only its first.
+    const auto tint = [this](const Shown& page, bool on) {
+        for (int b = page.firstBlock; b <= page.lastBlock; ++b) {
+            QTextCursor line(document()->findBlockByNumber(b));
+            QTextBlockFormat format = line.blockFormat();
+            if (on) format.setBackground(QColor(255, 255, 255, 48));
+            else format.clearBackground();
+            line.setBlockFormat(format);
+        }
+    };
+    if (const Shown* before = shownOf(framed_)) tint(*before, false);
     framed_ = entry;
-    QList<QTextEdit::ExtraSelection> marks;
-    for (int b = s->firstBlock; b <= s->lastBlock; ++b) {
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = QTextCursor(document()->findBlockByNumber(b));
-        mark.format.setBackground(QColor(255, 255, 255, 48));
-        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-        marks << mark;
-    }
-    setExtraSelections(marks);
+    tint(*s, true);
     // The whole page in view, its first line first when it does not fit.
     QTextCursor last(document()->findBlockByNumber(s->lastBlock));
     setTextCursor(last);

@@ -107,6 +107,11 @@ bool readClipboardMode() {
     return preferenceFlag(*settings, QStringLiteral("text/clipboard"), false);
 }
 
+bool readSaveNotice() {
+    const auto settings = openPreferences();
+    return preferenceFlag(*settings, QStringLiteral("notice/save"), false);
+}
+
 bool readSpeakMode() {
     const auto settings = openPreferences();
     return preferenceFlag(*settings, QStringLiteral("text/speak"), false);
@@ -144,6 +149,7 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
         rememberSpeakOnReady_ = false;
     };
     speech_.onFailed = [this](const QString& reason) { speechFailed(reason); };
+    saveNotice_ = readSaveNotice();
 
     // As a screen reader finds the window.
     installAccessibleControls();
@@ -167,6 +173,10 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
                                         }});
 
     focusMark_ = new Mark(form_.Client, drawFocusFrame);
+    // The gallery's own frame is a thin black line, lost on a dark picture: the cell the
+    // keys chose gets the keys' frame over it, and it goes wherever the gallery's goes.
+    cellMark_ = new Mark(form_.Shape1, drawFocusFrame);
+    cellMark_->setGeometry(form_.Shape1->rect());
     // in the bottom right corner of the text window
     autoMark_ = new Mark(form_.Client, drawAutoSign);
     const QRect text = form_.Label1->geometry();
@@ -197,7 +207,10 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
         choiceOffered_ = false;
     });
     connect(&form_, &MainForm::pageWaiting, this, &Comforts::pageWaiting);
-    connect(&form_, &MainForm::saved, this, [this](const QString& confirmation) { notice_.show(confirmation, 2000); });
+    // A save shows nothing unless the reader asked for a word on it.
+    connect(&form_, &MainForm::saved, this, [this](const QString& confirmation) {
+        if (saveNotice_) notice_.show(confirmation, 2000);
+    });
     connect(&form_, &MainForm::choiceOffered, this, [this] { choiceOffered_ = true; });
     // The devices outlive the window and these comforts: a pad's action reaches them only
     // while they are there.
@@ -230,6 +243,21 @@ void Comforts::gamepad(PadEvent event) {
         return;
     }
     if (!event.pressed) return;
+    // Start again closes the menus, the bar's highlight too (Escape closes one step at a
+    // time: the open menu, then the bar).
+    const auto menuInUse = [this] {
+        return QApplication::activePopupWidget() || (form_.menuBar() && form_.menuBar()->hasFocus());
+    };
+    if (event.action == PadAction::Menu && menuInUse()) {
+        for (int i = 0; i < 4 && menuInUse(); ++i) {
+            QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : form_.menuBar();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(to, &press);
+            QCoreApplication::sendEvent(to, &release);
+        }
+        return;
+    }
     Qt::Key key = Qt::Key_unknown;
     switch (event.action) {
     case PadAction::Activate: key = Qt::Key_Return; break;
@@ -238,7 +266,7 @@ void Comforts::gamepad(PadEvent event) {
     case PadAction::Down: key = Qt::Key_Down; break;
     case PadAction::Left: key = Qt::Key_Left; break;
     case PadAction::Right: key = Qt::Key_Right; break;
-    case PadAction::Menu: key = QApplication::activePopupWidget() ? Qt::Key_Escape : Qt::Key_F10; break;
+    case PadAction::Menu: key = Qt::Key_F10; break;
     case PadAction::Auto: key = Qt::Key_A; break;
     case PadAction::Backlog: key = Qt::Key_L; break;
     case PadAction::StepBack: key = Qt::Key_PageUp; break;
@@ -325,17 +353,29 @@ void Comforts::moveFocus(int step) {
 bool Comforts::activateFocus() {
     QWidget* target = focused();
     if (!reachable(target)) return false;
-    hideFocus();
     if (auto* button = qobject_cast<ImageButton*>(target)) emit button->clicked();
     else if (auto* caption = qobject_cast<ClickLabel*>(target)) emit caption->clicked();
+    keepFocus();
     return true;
 }
 
 bool Comforts::press(ImageButton* button) {
     if (!reachable(button)) return false;
-    hideFocus();
     emit button->clicked();
+    keepFocus();
     return true;
+}
+
+// After a press the frame stays on its button while the screen still shows it, so Enter
+// again presses it again and Tab goes on from there; a button the press took away takes
+// the frame with it.
+void Comforts::keepFocus() {
+    QWidget* target = focusTarget_;
+    const std::vector<QWidget*> targets = focusTargets();
+    if (!focusMark_->isHidden() && target && std::find(targets.begin(), targets.end(), target) != targets.end())
+        showFocus(target);
+    else
+        hideFocus();
 }
 
 bool Comforts::advance() {
@@ -383,9 +423,15 @@ bool Comforts::moveCell(int across, int down) {
             column = form_.CGPageStart != page ? 0 : kColumns - 1;
         }
     }
-    cellChosen_ = true;
+    chooseCell(true);
     form_.Picture1_MouseMove(0, 0, kCellWidth * column + kCellWidth / 2, kCellHeight * row + kCellHeight / 2);
     return true;
+}
+
+void Comforts::chooseCell(bool chosen) {
+    cellChosen_ = chosen;
+    cellMark_->setVisible(chosen);
+    if (chosen) cellMark_->raise();
 }
 
 // ---- events ----
@@ -426,8 +472,20 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
         pointerHidden_ = false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != form_.window()) return false;
+    if (!widget) return false;
+    // Scaled, fitted or on the full screen, the client area is drawn through a view and
+    // its widgets form a window of their own: a click reaches them through the view.
+    const bool clickInClient = event->type() == QEvent::MouseButtonPress &&
+                               (widget == form_.Client || form_.Client->isAncestorOf(widget));
+    if (widget->window() != form_.window() && !clickInClient) return false;
     if (backlogOpen()) return false;  // the backlog takes them itself
+    // With a menu, a message box or a dialog open the keys and the wheel are theirs. An
+    // open menu hands the keys it has no use for (Left, Right) to the menu bar, a widget
+    // of this window: they are the bar's, to move along it, never the story's.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove &&
+        (QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(widget) ||
+         (QApplication::activeModalWidget() && QApplication::activeModalWidget() != form_.window())))
+        return false;
     if (textHidden() && !QApplication::activePopupWidget()) {
         // Any click or key only brings the text window back.
         const bool press = event->type() == QEvent::MouseButtonPress;
@@ -465,7 +523,7 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     default:  // the mouse
         if (event->type() == QEvent::MouseButtonPress) {
             altAlone_ = false;
-            cellChosen_ = false;
+            chooseCell(false);
             if (!focusMark_->isHidden()) hideFocus();
         }
         return false;
@@ -474,6 +532,7 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
 
 bool Comforts::handleKey(QKeyEvent* event) {
     if (form_.Ended) return false;
+    if (!form_.CGMode) chooseCell(false);  // the next visit to the gallery starts afresh
     // Alt pressed and released alone opens the menu bar, as F10 does; Alt with another key
     // (Alt+Enter) is that key's.
     if (event->key() == Qt::Key_Alt) {
@@ -559,7 +618,9 @@ bool Comforts::handleKey(QKeyEvent* event) {
     }
     case Qt::Key_Escape:
     case Qt::Key_Backspace:
-        return press(form_.SystemBack);
+        // Back: the rooms' back button, or the load-slot screen's way back to the title.
+        if (press(form_.SystemBack)) return true;
+        return form_.LoadMode && press(form_.EndImage);
     case Qt::Key_A:
         if (event->isAutoRepeat()) return true;
         setAuto(!autoOn_);
@@ -795,6 +856,11 @@ void Comforts::speechFailed(const QString& reason) {
     speechWait.stop();
     notice_.show(QStringLiteral("読み上げは使えません: ") + reason, 6000);
     emit speakModeChanged();
+}
+
+void Comforts::setSaveNotice(bool on) {
+    saveNotice_ = on;
+    rememberPreference(QStringLiteral("notice/save"), on);
 }
 
 void Comforts::setClipboardMode(bool on) {

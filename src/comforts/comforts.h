@@ -46,6 +46,9 @@ bool readSkipAll();
 // ("text/speak"); both off by default.
 bool readClipboardMode();
 bool readSpeakMode();
+// A word beside the window when a save has been written ("notice/save"); off by default,
+// as the game itself shows nothing.
+bool readSaveNotice();
 // The time a page stays; line ends do not count as characters.
 int autoDelayMs(const QString& page, AutoTiming timing);
 
@@ -80,8 +83,10 @@ public:
     bool pageWasRead() const { return pageWasRead_; }
     const ReadRecord& readRecord() const { return *read_; }
     QWidget* skipMark() const { return skipMark_; }
-    // Short confirmations beside the window (a save).
+    // Short confirmations beside the window (a save, when asked for).
     Notice& notice() { return notice_; }
+    bool saveNotice() const { return saveNotice_; }
+    void setSaveNotice(bool on);
     // One page back, or back to a page of the backlog; false when there is none.
     bool stepBack();
     bool returnTo(int entry);
@@ -139,10 +144,12 @@ private:
     void showFocus(QWidget* target);
     void hideFocus();
     bool activateFocus();
+    void keepFocus();
     bool advance();
     bool openMenuBar();
     bool galleryGrid() const;
     bool moveCell(int across, int down);
+    void chooseCell(bool chosen);
     bool press(ImageButton* button);
     void startSkip();
     void stopSkip();
@@ -170,6 +177,7 @@ private:
     bool clipboardMode_ = false;
     bool speakMode_ = false;
     bool rememberSpeakOnReady_ = false;  // turned on by the reader, not yet answered
+    bool saveNotice_ = false;
     Speech speech_;
     QString toSay_;                  // waits for the page's own voice
     std::uint64_t spokenPage_ = ~0ull;  // the page said last (never twice)
@@ -178,6 +186,7 @@ private:
     QString shownBefore_;  // the text window's text before this page
     BacklogView* backlogView_ = nullptr;
     QWidget* focusMark_ = nullptr;
+    QWidget* cellMark_ = nullptr;  // over the gallery's frame, while the keys move it
     QPointer<QWidget> focusTarget_;
     QWidget* autoMark_ = nullptr;
     bool autoOn_ = false;

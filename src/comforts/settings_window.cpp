@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace tess {
@@ -33,9 +34,11 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     fit->addItem(QStringLiteral("なめらか"), int(ScaleMode::Smooth));
     fit->addItem(QStringLiteral("整数倍のみ"), int(ScaleMode::Whole));
     fullScreen = new QCheckBox(QStringLiteral("フルスクリーン"), this);
+    resizable = new QCheckBox(QStringLiteral("ウィンドウの大きさを自由に変える"), this);
     form->addRow(QStringLiteral("ウィンドウの大きさ:"), scale);
     form->addRow(QStringLiteral("画面に合わせる:"), fit);
     form->addRow(QString(), fullScreen);
+    form->addRow(QString(), resizable);
 
     skipRead = new QRadioButton(QStringLiteral("既読のみ"), this);
     skipAll = new QRadioButton(QStringLiteral("未読も"), this);
@@ -62,6 +65,8 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     speak = new QCheckBox(QStringLiteral("本文を読み上げる (V)"), this);
     form->addRow(QString(), clipboard);
     form->addRow(QString(), speak);
+    saveNotice = new QCheckBox(QStringLiteral("セーブしたことを知らせる"), this);
+    form->addRow(QString(), saveNotice);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
@@ -71,7 +76,8 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     layout->addWidget(buttons);
 
     if (!scaling_) {
-        for (QWidget* w : {(QWidget*)scale, (QWidget*)fit, (QWidget*)fullScreen}) w->setEnabled(false);
+        for (QWidget* w : {(QWidget*)scale, (QWidget*)fit, (QWidget*)fullScreen, (QWidget*)resizable})
+            w->setEnabled(false);
     }
     refresh();
 
@@ -86,6 +92,12 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     connect(fullScreen, &QCheckBox::toggled, this, [this](bool on) {
         if (!refreshing_ && scaling_ && scaling_->fullScreen() != on) scaling_->toggleFullScreen();
         refresh();
+    });
+    connect(resizable, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_ && scaling_) scaling_->setResizable(on);
+    });
+    connect(saveNotice, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_) comforts_.setSaveNotice(on);
     });
     connect(skipAll, &QRadioButton::toggled, this, [this](bool all) {
         if (refreshing_) return;
@@ -107,7 +119,13 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
 void SettingsWindow::refresh() {
     refreshing_ = true;
     if (scaling_) {
+        // Only the sizes this screen holds can be chosen; the others show, greyed.
+        if (auto* items = qobject_cast<QStandardItemModel*>(scale->model())) {
+            for (int i = 0; i < scale->count(); ++i)
+                items->item(i)->setEnabled(scale->itemData(i).toInt() <= scaling_->largestScale());
+        }
         scale->setCurrentIndex(scale->findData(scaling_->scale()));
+        resizable->setChecked(scaling_->resizable());
         fit->setCurrentIndex(fit->findData(int(scaling_->mode())));
         fullScreen->setChecked(scaling_->fullScreen());
         scale->setEnabled(!scaling_->fullScreen());
@@ -118,6 +136,7 @@ void SettingsWindow::refresh() {
     charMs->setValue(timing.charMs);
     clipboard->setChecked(comforts_.clipboardMode());
     speak->setChecked(comforts_.speakMode());
+    saveNotice->setChecked(comforts_.saveNotice());
     refreshing_ = false;
 }
 

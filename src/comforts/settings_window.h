@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One small window for the reader's own settings (環境設定): how the window is scaled
-// and fitted, the full screen, what skipping passes, auto-advance's times, the page's
-// text on the clipboard and read aloud. Each
+// and fitted, the full screen, free resizing, what skipping passes, auto-advance's times,
+// the page's text on the clipboard and read aloud, a word on each save. Each
 // change takes effect at once and is remembered among the user's preferences, the same
 // ones the keys change.
 
@@ -30,12 +30,14 @@ public:
     QComboBox* scale = nullptr;
     QComboBox* fit = nullptr;
     QCheckBox* fullScreen = nullptr;
+    QCheckBox* resizable = nullptr;
     QRadioButton* skipRead = nullptr;
     QRadioButton* skipAll = nullptr;
     QSpinBox* pageMs = nullptr;
     QSpinBox* charMs = nullptr;
     QCheckBox* clipboard = nullptr;
     QCheckBox* speak = nullptr;
+    QCheckBox* saveNotice = nullptr;
 
 private:
     void applyTiming();

@@ -174,5 +174,36 @@ TEST_F(WideSpaces, OtherTextLooksAsQtDrawsIt) {
     }
 }
 
+// A choice caption too long for its label is shortened at a whole character with an
+// ellipsis: no character is cut through at the label's edge. Its text stays whole.
+TEST_F(WideSpaces, ACaptionTooLongForItsLabelEndsAtAWholeCharacter) {
+    start();
+    ClickLabel* caption = form->lblSel[0];
+    const QString text = QString(40, QChar(u'あ'));
+    caption->setText(text);
+    const QImage narrow = caption->grab().toImage();
+    // The same caption with room to spare: what a cut at the edge would have shown.
+    caption->resize(caption->width() + 1000, caption->height());
+    const QImage wide = caption->grab().toImage().copy(QRect(QPoint(), narrow.size()));
+    caption->resize(narrow.size());
+    EXPECT_EQ(caption->text(), text);
+    const int cell = caption->fontMetrics().horizontalAdvance(QChar(u'あ'));
+    // The beginning as before; the end of the label not the same characters cut off.
+    EXPECT_EQ(narrow.copy(0, 0, 10 * cell, narrow.height()), wide.copy(0, 0, 10 * cell, narrow.height()));
+    const QRect end(narrow.width() - cell, 0, cell, narrow.height());
+    EXPECT_NE(narrow.copy(end), wide.copy(end));
+    // A caption that fits is drawn as before.
+    caption->setText(QStringLiteral("灯台へ行く"));
+    QLabel twin;
+    twin.setFont(caption->font());
+    twin.setPalette(caption->palette());
+    twin.setAutoFillBackground(caption->autoFillBackground());
+    twin.setTextFormat(Qt::PlainText);
+    twin.setAlignment(caption->alignment());
+    twin.resize(caption->size());
+    twin.setText(caption->text());
+    EXPECT_EQ(caption->grab().toImage(), twin.grab().toImage());
+}
+
 }  // namespace
 }  // namespace tess::test

@@ -5,10 +5,12 @@
 // window always was.
 #include "app/scaling.h"
 #include "app/screenshot.h"
+#include "comforts/comforts.h"
 #include "support/form_fixture.h"
 
 #include <QApplication>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -171,6 +173,13 @@ protected:
         scaling->show();
         QApplication::setActiveWindow(form.get());
     }
+    // The text of the notice shown beside the window, if any.
+    QString notice() const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->parentWidget() == form.get() && label->isVisible())
+                return label->text();
+        return {};
+    }
     QString configFile() const { return config.filePath(QStringLiteral("Tessaroon/Tessaroon.conf")); }
     int menu() const { return form->menuBar()->sizeHint().height(); }
 
@@ -240,6 +249,40 @@ TEST_F(Scaled, TheGalleryCellUnderThePointerIsTheOneOpenedAtEveryScale) {
     }
 }
 
+// A right click on the story hides the text window at every size, as at 1x, and a click
+// brings it back without reading on.
+TEST_F(Scaled, ARightClickHidesTheTextWindowAtEverySize) {
+    const std::pair<const char*, std::function<void()>> sizes[] = {
+        {"2x", [this] { run(2); }},
+        {"fitted", [this] {
+             run(1);
+             scaling->setResizable(true);
+             form->resize(1000, 760);
+             QCoreApplication::processEvents();
+             ASSERT_TRUE(scaling->fitted());
+         }},
+        {"full screen", [this] { run(1, true); }},
+    };
+    for (const auto& [name, size] : sizes) {
+        SCOPED_TRACE(name);
+        size();
+        toTitle();
+        form->NewGameImage_Click();
+        Comforts comforts(*form, AutoTiming{});
+        ASSERT_NE(scaling->view(), nullptr);
+        const GamePlacement p = scaling->placement();
+        const QPointF text = QPointF(p.origin) + QPointF(300, 550) * p.factor;
+        pointer(QEvent::MouseButtonPress, text, Qt::RightButton, Qt::RightButton);
+        pointer(QEvent::MouseButtonRelease, text, Qt::RightButton, Qt::NoButton);
+        EXPECT_TRUE(comforts.textHidden());
+        const QString page = form->Label1->text();
+        pointer(QEvent::MouseButtonPress, text, Qt::LeftButton, Qt::LeftButton);
+        pointer(QEvent::MouseButtonRelease, text, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(comforts.textHidden());
+        EXPECT_EQ(form->Label1->text(), page);
+    }
+}
+
 // A window dragged to a size of its own fits the game at the largest factor that keeps its
 // shape, and the pointer still lands on the game's own pixels: the gallery's cell
 // borders, and the back button's first and last device pixels.
@@ -247,6 +290,7 @@ TEST_F(Scaled, AWindowOfItsOwnSizeFitsTheGameAndThePointerHitsItsPixels) {
     for (const QSize size : {QSize(1400, 1000), QSize(1000, 760), QSize(1920, 1080)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         run(1);
+        scaling->setResizable(true);
         toTitle();
         form->resize(size);
         QCoreApplication::processEvents();
@@ -304,6 +348,7 @@ TEST_F(Scaled, AWindowOfItsOwnSizeFitsTheGameAndThePointerHitsItsPixels) {
 TEST_F(Scaled, SharpSmoothAndWholeFitTheirOwnWay) {
     // Thumbnails of flat colours: a cell border is a hard edge of the picture.
     run(1);
+    scaling->setResizable(true);
     toTitle();
     form->CGImage_Click();
     form->resize(QSize(1760, 1620));
@@ -351,6 +396,7 @@ TEST_F(Scaled, SharpSmoothAndWholeFitTheirOwnWay) {
 // A movie's picture scales with the picture area it is drawn into.
 TEST_F(Scaled, AMovieScalesWithThePictureArea) {
     run(1);
+    scaling->setResizable(true);
     toTitle();
     form->resize(QSize(1760, 1620));
     QCoreApplication::processEvents();
@@ -374,6 +420,7 @@ TEST_F(Scaled, AMovieScalesWithThePictureArea) {
 // cache key) comes back with other pixels, and those are what is shown.
 TEST_F(Scaled, AMoviePictureDrawnAgainIntoTheSameImageIsShownAnew) {
     run(1);
+    scaling->setResizable(true);
     toTitle();
     form->resize(QSize(1760, 1620));
     QCoreApplication::processEvents();
@@ -402,6 +449,7 @@ TEST_F(Scaled, AMoviePictureDrawnAgainIntoTheSameImageIsShownAnew) {
 // proportion to the screen, not to the size asked for.
 TEST_F(Scaled, AWindowDraggedBeyondTheScreensStaysWhatTheyCanShow) {
     run(1);
+    scaling->setResizable(true);
     toTitle();
     form->resize(QSize(12000, 9000));  // three times the screens each way
     QCoreApplication::processEvents();
@@ -572,6 +620,47 @@ TEST_F(Scaled, OneTimesInAWindowIsTheWindowAsItAlwaysWas) {
     EXPECT_EQ(form->grab().toImage(), before);
 }
 
+// The game's fixed frame at every scale, as its window always had: no resizing, no
+// maximise box. Free resizing is the player's choice, remembered; taken back, the window
+// is the chosen scale again.
+TEST_F(Scaled, TheWindowKeepsItsFixedFrameUnlessFreeResizingIsChosen) {
+    const auto fixedAt = [this](int scale) {
+        const QSize whole(scale * 662, scale * 601 + menu());
+        EXPECT_EQ(form->size(), whole);
+        EXPECT_EQ(form->minimumSize(), whole);
+        EXPECT_EQ(form->maximumSize(), whole);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        form->resize(1000, 760);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->size(), whole);
+        EXPECT_FALSE(scaling->fitted());
+    };
+    run(std::nullopt);
+    EXPECT_FALSE(scaling->resizable());
+    fixedAt(1);
+    scaling->zoomIn();
+    fixedAt(2);
+
+    scaling->setResizable(true);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_NE(form->minimumSize(), form->maximumSize());
+    form->resize(1000, 760);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scaling->fitted());
+
+    run(std::nullopt);
+    EXPECT_TRUE(scaling->resizable());
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    form->resize(1000, 760);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(scaling->fitted());
+    scaling->setResizable(false);
+    fixedAt(2);
+    run(std::nullopt);
+    fixedAt(2);
+}
+
 TEST_F(Scaled, KeysScaleAndSwitchTheFullScreenWithoutTouchingTheGame) {
     run(std::nullopt);
     toTitle();
@@ -688,7 +777,10 @@ TEST_F(Scaled, TheLastScaleAndFullScreenAreRememberedInTheUsersConfigurationOnly
     EXPECT_EQ(scaling->scale(), 2);
     scaling->zoomIn();
     EXPECT_EQ(scaling->scale(), 2);
+    EXPECT_EQ(notice(), QStringLiteral("この画面では2倍までです"));  // never without a word
     scaling->toggleFullScreen();
+    scaling->zoomIn();
+    EXPECT_EQ(notice(), QStringLiteral("フルスクリーンでは画面に合わせて表示しています"));
     scaling->toggleFullScreen();
     EXPECT_EQ(QSettings(configFile(), QSettings::NativeFormat).value("window/scale").toInt(), 3);
 

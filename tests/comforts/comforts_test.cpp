@@ -2,9 +2,11 @@
 // Keys, the wheel, skip, auto-advance and the backlog, through the real window: each one
 // must reach the very handler a click reaches, and only when a click could.
 #include "comforts/comforts.h"
+#include "about/about_box.h"
 #include "support/form_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
@@ -233,6 +235,92 @@ TEST_F(Comforts, RoomsPageWithTheArrowsAndEscapeGoesBack) {
     ASSERT_TRUE(form->MusicMode);
     key(Qt::Key_Escape);
     EXPECT_TRUE(form->TitleMode);
+}
+
+// Enter presses the framed button and the frame stays on it while the screen still shows
+// it: Enter again presses it again, Tab goes on from there. Escape backs out of the
+// load-slot screen as out of the rooms.
+TEST_F(Comforts, TheFrameStaysOnTheButtonEnterPressed) {
+    game.write("endlist.dat", "4\r\n0\r\n0\r\n1\r\n0\r\n");  // the music room only
+    game.write("list.dat", "2\r\nfirst\r\nsecond\r\n");
+    start();
+    toTitle();
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 16 && comforts->focused() != target; ++i) key(Qt::Key_Tab);
+        ASSERT_EQ(comforts->focused(), target);
+    };
+    // A locked room's button ("???"): its message, and the frame where it was.
+    tabTo(form->CGImage);
+    key(Qt::Key_Return);
+    EXPECT_EQ(page(), QStringLiteral("ゲームをクリアーしてください。"));
+    EXPECT_EQ(comforts->focused(), form->CGImage);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(comforts->focused(), form->SceneImage);
+
+    // Load: the title's buttons become the slots, the frame stays; Escape is the way back.
+    tabTo(form->LoadGameImage);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(form->LoadMode);
+    EXPECT_EQ(comforts->focused(), form->LoadGameImage);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(form->LoadMode);
+    EXPECT_TRUE(form->TitleMode);
+
+    // The music room: play, the next piece, play again, without moving the frame.
+    tabTo(form->MusicImage);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(form->MusicMode);
+    EXPECT_EQ(comforts->focused(), nullptr);  // the title's button is gone, the frame too
+    tabTo(form->MusicPlay);
+    media.requests.clear();
+    key(Qt::Key_Return);
+    key(Qt::Key_Right);
+    EXPECT_EQ(comforts->focused(), form->MusicPlay);
+    key(Qt::Key_Return);
+    EXPECT_EQ(comforts->focused(), form->MusicPlay);
+    const QString played = media.requests.join(QLatin1Char('\n'));
+    EXPECT_TRUE(played.contains(QStringLiteral("first.mid"))) << played.toStdString();
+    EXPECT_TRUE(played.contains(QStringLiteral("second.mid"))) << played.toStdString();
+}
+
+// The cell the keys chose in the gallery shows on a black picture too: the keys' frame,
+// dark, light and dark, lies over the gallery's own thin black one. The pointer's frame
+// stays the gallery's own.
+TEST_F(Comforts, TheGallerysFrameShowsOnADarkPicture) {
+    game.write("endlist.dat", "4\r\n1\r\n1\r\n1\r\n1\r\n");
+    std::string record = "16\r\n";
+    for (int n = 1; n <= 16; ++n) {
+        record += "#TRUE#\r\n";
+        game.picture(QStringLiteral("data/smallsize/%1.jpg").arg(n, 3, 10, QChar(u'0')).toStdString(), Qt::black,
+                     {160, 120});
+    }
+    game.write("cgmode.dat", record);
+    start();
+    toTitle();
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    form->CGImage_Click();
+    ASSERT_TRUE(form->CGMode);
+    // The grey across the frame's edge, from the outside in, half-way down its left side.
+    const auto across = [&] {
+        const QImage shown = form->Client->grab().toImage();
+        const QPoint corner = form->Shape1->mapTo(form->Client, QPoint(0, 0));
+        const int y = corner.y() + form->Shape1->height() / 2;
+        std::vector<int> greys;
+        for (int x = corner.x(); x < corner.x() + 3; ++x) greys.push_back(qGray(shown.pixel(x, y)));
+        return greys;
+    };
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    ASSERT_EQ(form->HoverCol, 1);
+    const std::vector<int> keys = across();
+    EXPECT_LT(keys[0], 40);
+    EXPECT_GT(keys[1], 215);
+    EXPECT_LT(keys[2], 40);
+    // A click: the mouse's way again, the game's own frame alone.
+    QTest::mouseClick(form->Label2, Qt::LeftButton);
+    const std::vector<int> mouse = across();
+    EXPECT_LT(mouse[1], 40);
 }
 
 // F10, or Alt pressed and released alone, opens the menu bar at its first menu: saving,
@@ -526,11 +614,9 @@ TEST_F(Comforts, AGamepadActsAsTheKeysDoOnEveryScreen) {
     // Menu: Start opens the menu bar, Start again closes it.
     pad(PadAction::Menu);
     EXPECT_NE(form->menuBar()->activeAction(), nullptr);
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-        pad(PadAction::Menu);
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    }
-    form->menuBar()->setActiveAction(nullptr);
+    pad(PadAction::Menu);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(form->menuBar()->hasFocus());  // the d-pad is the game's again
 
     // Rooms: the gallery's grid by the d-pad, A opens, B goes back twice to the title.
     form->LeaveStoryForTitle();
@@ -589,6 +675,56 @@ TEST_F(Comforts, APointerHiddenByThePadComesBackOverAnyWindow) {
 }
 
 // Present but unused, the comforts change nothing: the same requests and the same screen.
+// With a menu open the arrows, Enter and Escape are the menu's: Left and Right go along
+// the menu bar and round it, the story behind it does not move, and the about box is a
+// key away. With a dialog open nothing of the game takes a key either.
+TEST_F(Comforts, WithAMenuOrADialogOpenTheKeysAreTheirs) {
+    startWithComforts();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QMenuBar* bar = form->menuBar();
+    const QString before = page();
+    // As the window system hands them on: to an open menu, else to the window's focus.
+    const auto press = [this](Qt::Key k) {
+        QWidget* to = QApplication::activePopupWidget();
+        QTest::keyClick(to ? to->windowHandle() : form->windowHandle(), k);
+    };
+    key(Qt::Key_F10);
+    ASSERT_EQ(bar->activeAction(), form->SystemMenu->menuAction());
+    const std::pair<Qt::Key, QAction*> steps[] = {
+        {Qt::Key_Right, form->config->menuAction()},
+        // The first item of 設定 is a menu of its own: Right opens it, as in any program.
+        {Qt::Key_Right, form->config->menuAction()}, {Qt::Key_Right, form->VerData},
+        {Qt::Key_Right, form->SystemMenu->menuAction()}, {Qt::Key_Left, form->VerData},
+        {Qt::Key_Left, form->config->menuAction()}, {Qt::Key_Left, form->SystemMenu->menuAction()},
+        {Qt::Key_Left, form->VerData},
+    };
+    for (const auto& [k, to] : steps) {
+        press(k);
+        EXPECT_EQ(bar->activeAction(), to) << (bar->activeAction() ? bar->activeAction()->text() : QString()).toStdString();
+        EXPECT_EQ(page().toStdString(), before.toStdString());
+    }
+    press(Qt::Key_Return);
+    ASSERT_NE(form->frmAbout.data(), nullptr);
+    EXPECT_TRUE(form->frmAbout->isVisible());
+    form->frmAbout->close();
+    EXPECT_EQ(page().toStdString(), before.toStdString());
+
+    // Down in an open menu moves in the menu, not to a page or a button of the game.
+    key(Qt::Key_F10);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Right, Qt::Key_Escape, Qt::Key_Escape}) press(k);
+    EXPECT_EQ(page().toStdString(), before.toStdString());
+    EXPECT_EQ(comforts->focused(), nullptr);
+
+    QDialog dialog(form.get());
+    dialog.setModal(true);
+    dialog.show();
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Down}) key(k);
+    EXPECT_EQ(page().toStdString(), before.toStdString());
+    EXPECT_EQ(comforts->focused(), nullptr);
+}
+
 TEST_F(Comforts, UnusedTheyChangeNothing) {
     auto run = [this](bool withComforts) {
         startStory();

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,10 +33,10 @@ protected:
         scaling.reset();
         form.reset();
     }
-    void run() {
+    void run(QRect screen = QRect(0, 0, 4000, 3000)) {
         start();
         comforts = std::make_unique<tess::Comforts>(*form, readAutoTiming());
-        scaling = std::make_unique<WindowScaling>(*form, std::nullopt, false, [] { return QRect(0, 0, 4000, 3000); });
+        scaling = std::make_unique<WindowScaling>(*form, std::nullopt, false, [screen] { return screen; });
         addSettingsItem(*form, *form->config, *comforts, scaling.get());
         scaling->show();
         QApplication::setActiveWindow(form.get());
@@ -128,17 +129,50 @@ TEST_F(ComfortSettings, TheWindowChangesAndRemembersEachSetting) {
     EXPECT_EQ(comforts->timing().pageMs, 2200);
 }
 
-TEST_F(ComfortSettings, ASaveIsConfirmedBesideTheWindow) {
+// A save shows nothing, as in the game itself, unless the reader asks for a word on it.
+TEST_F(ComfortSettings, ASaveIsConfirmedBesideTheWindowOnlyWhenAskedFor) {
     run();
     form->Timer2_Timer();
     form->Timer2_Timer();
     form->Timer2_Timer();
     form->NewGameImage_Click();
     form->save[3]->trigger();
+    EXPECT_TRUE(!comforts->notice().label() || !comforts->notice().label()->isVisible());
+
+    form->config->actions().last()->trigger();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_FALSE(window()->saveNotice->isChecked());
+    window()->saveNotice->click();
+    EXPECT_EQ(stored(QStringLiteral("notice/save")).toBool(), true);
+    form->save[3]->trigger();
     ASSERT_NE(comforts->notice().label(), nullptr);
     EXPECT_EQ(comforts->notice().label()->text(), QStringLiteral("セーブ３に保存しました"));
     EXPECT_TRUE(comforts->notice().label()->isVisible());
     EXPECT_NE(comforts->notice().label()->window(), form->window());  // no widget of the game's
+    comforts.reset();
+    comforts = std::make_unique<tess::Comforts>(*form, readAutoTiming());
+    EXPECT_TRUE(comforts->saveNotice());
+}
+
+// The size list offers only the sizes this screen holds; the others show, greyed. Free
+// resizing is chosen here, and remembered.
+TEST_F(ComfortSettings, TheSizesOfferedAreTheOnesTheScreenHolds) {
+    run(QRect(0, 0, 1400, 1300));  // room for 2x, not 3x
+    form->config->actions().last()->trigger();
+    SettingsWindow* w = window();
+    ASSERT_NE(w, nullptr);
+    const auto* items = qobject_cast<QStandardItemModel*>(w->scale->model());
+    ASSERT_NE(items, nullptr);
+    std::vector<bool> enabled;
+    for (int i = 0; i < w->scale->count(); ++i) enabled.push_back(items->item(i)->isEnabled());
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false}));
+
+    EXPECT_FALSE(w->resizable->isChecked());
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    w->resizable->click();
+    EXPECT_TRUE(scaling->resizable());
+    EXPECT_NE(form->minimumSize(), form->maximumSize());
+    EXPECT_EQ(stored(QStringLiteral("window/resizable")).toBool(), true);
 }
 
 }  // namespace

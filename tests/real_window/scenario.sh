@@ -43,6 +43,10 @@ menu=$((HEIGHT - 601))
 [ "$menu" -gt 10 ] && [ "$menu" -lt 40 ] || fail "odd menu bar height $menu"
 cx=$X; cy=$((Y + menu))   # the client area's origin on the screen
 echo "window at $X,$Y ${WIDTH}x$HEIGHT, menu bar $menu px"
+# The game's fixed frame: the window manager is told the window cannot be resized.
+hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+grep -q "minimum size: 662 by $HEIGHT" <<< "$hints" && grep -q "maximum size: 662 by $HEIGHT" <<< "$hints" ||
+  fail "the window may be resized: $hints"
 
 shot() { import -window root "$OUT/$1.png"; }
 
