@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
 
@@ -35,8 +36,67 @@ public:
     }
 };
 
+// One page of the text window as a screen reader is given it: a child of the text
+// window that takes the reader's focus when the page comes. Screen readers (Orca among
+// them) say a label's changed text only while something else causes it, but always
+// speak a newly focused object; every page is therefore an object of its own, and the
+// reader's speech of the page before is cut off by it. Its role is one readers do not
+// name, so what is heard is the page and nothing more.
+class PageAccessible : public QAccessibleInterface {
+public:
+    PageAccessible(QWidget* textWindow, QString text) : textWindow_(textWindow), text_(std::move(text)) {}
+
+    bool isValid() const override { return textWindow_; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return parent() ? parent()->window() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return textWindow_ ? QAccessible::queryAccessibleInterface(textWindow_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return parent() ? parent()->rect() : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Client; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = true;
+        s.focused = current;
+        s.readOnly = true;
+        s.multiLine = true;
+        s.invisible = !textWindow_ || !textWindow_->isVisible();
+        return s;
+    }
+
+    bool current = false;
+
+private:
+    QPointer<QWidget> textWindow_;
+    QString text_;
+};
+
+// The text window's page as screen readers are given it (without the carriage returns
+// of its line ends).
+QString pageText(const QWidget* textWindow) {
+    return static_cast<const QLabel*>(textWindow)->text().remove(QLatin1Char('\r'));
+}
+
+// The page on screen, as its own object (see PageAccessible).
+std::map<const QObject*, QAccessible::Id>& pageOf() {
+    static std::map<const QObject*, QAccessible::Id> pages;
+    return pages;
+}
+
+QAccessibleInterface* currentPage(const QObject* textWindow) {
+    const auto it = pageOf().find(textWindow);
+    return it == pageOf().end() ? nullptr : QAccessible::accessibleInterface(it->second);
+}
+
 // The text window: static text whose text is the page, with the text interface screen
-// readers read and follow.
+// readers read and follow; the page on screen is its one child.
 class TextWindowAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TextWindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
@@ -45,7 +105,9 @@ public:
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
-    QString page() const { return static_cast<QLabel*>(widget())->text(); }
+    QString page() const { return pageText(widget()); }
+    // (The same name as the page object it holds, so readers take the window as a mere
+    // frame around it and do not say the page twice.)
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return page();
         return QAccessibleWidget::text(t);
@@ -55,6 +117,15 @@ public:
         s.readOnly = true;
         s.multiLine = true;
         return s;
+    }
+    int childCount() const override { return currentPage(object()) ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override { return index == 0 ? currentPage(object()) : nullptr; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child == currentPage(object()) ? 0 : -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        QAccessibleInterface* page = currentPage(object());
+        return page && page->state().focused ? page : nullptr;
     }
 
     // The text interface: the whole page, nothing selected.
@@ -213,12 +284,29 @@ void announcePage(QWidget* textWindow, const QString& before) {
     const QString now = static_cast<QLabel*>(textWindow)->text();
     QAccessibleTextUpdateEvent changed(textWindow, 0, before, now);
     QAccessible::updateAccessibility(&changed);
-    // The reader's attention on the text window, so the page is read out.
-    if (textWindow->focusPolicy() == Qt::NoFocus) textWindow->setFocusPolicy(Qt::ClickFocus);
-    if (!textWindow->hasFocus()) textWindow->setFocus(Qt::OtherFocusReason);
-    else {
-        QAccessibleEvent name(textWindow, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&name);
+    // The keyboard goes on being handled by the window; what is left focused is a control
+    // hidden with the screen it was on (a caption of the choice).
+    if (QWidget* held = QApplication::focusWidget(); held && held->window() == textWindow->window() && held != textWindow)
+        held->clearFocus();
+    // A new object for the new page, which takes the reader's focus; the one before goes.
+    const auto old = pageOf().find(textWindow);
+    const QAccessible::Id before_id = old == pageOf().end() ? 0 : old->second;
+    auto* page = new PageAccessible(textWindow, pageText(textWindow));
+    page->current = true;
+    pageOf()[textWindow] = QAccessible::registerAccessibleInterface(page);
+    if (old == pageOf().end())
+        QObject::connect(textWindow, &QObject::destroyed, [textWindow] { pageOf().erase(textWindow); });
+    QAccessibleEvent added(page, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&added);
+    QAccessibleEvent focus(page, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+    if (before_id) {
+        if (auto* gone = QAccessible::accessibleInterface(before_id)) {
+            static_cast<PageAccessible*>(gone)->current = false;
+            QAccessibleEvent removed(gone, QAccessible::ObjectDestroyed);
+            QAccessible::updateAccessibility(&removed);
+        }
+        QAccessible::deleteAccessibleInterface(before_id);
     }
 }
 
