@@ -171,11 +171,7 @@ public:
                      r.y() + PictureBox::kFrame + (index_ / kColumns) * kHeight, kWidth, kHeight);
     }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.focusable = false;
-        return s;
-    }
+    QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType t) override {
         return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
@@ -191,6 +187,17 @@ private:
 std::map<const QObject*, AccessibleCells>& cellsOf() {
     static std::map<const QObject*, AccessibleCells> cells;
     return cells;
+}
+
+// The thumbnail the keyboard's frame is on, per picture area (-1: none).
+std::map<const QObject*, int>& framedCellOf() {
+    static std::map<const QObject*, int> framed;
+    return framed;
+}
+
+int framedCell(const QObject* area) {
+    const auto it = framedCellOf().find(area);
+    return it == framedCellOf().end() ? -1 : it->second;
 }
 
 QStringList cellNames(const QObject* area) {
@@ -233,15 +240,32 @@ QString CellAccessible::text(QAccessible::Text t) const {
     return index_ < names.size() ? names[index_] : QString();
 }
 
+QAccessible::State CellAccessible::state() const {
+    QAccessible::State s;
+    s.focusable = true;
+    s.focused = framedCell(area_->object()) == index_;
+    return s;
+}
+
 void CellAccessible::doAction(const QString& action) {
     if (action != pressAction()) return;
     const auto it = cellsOf().find(area_->object());
     if (it != cellsOf().end() && it->second.press && index_ < cellNames(area_->object()).size()) it->second.press(index_);
 }
 
+// Where status messages are told: an object of no size whose role screen readers
+// announce each time it shows (as they do a desktop's notifications).
+constexpr const char* kAnnouncer = "statusAnnouncer";
+
+class AnnouncerAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncerAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+};
+
 QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
+    if (w->objectName() == QLatin1String(kAnnouncer)) return new AnnouncerAccessible(w);
     if (qobject_cast<ImageButton*>(w) || qobject_cast<ClickLabel*>(w)) return new PressableAccessible(w);
     if (qobject_cast<PictureBox*>(w)) return new PictureAccessible(w);
     if (w->objectName() == QLatin1String("textWindow")) return new TextWindowAccessible(w);
@@ -276,7 +300,28 @@ void nameControls(MainForm& form) {
 
 void setAccessibleCells(PictureBox* area, AccessibleCells cells) {
     cellsOf()[area] = std::move(cells);
-    QObject::connect(area, &QObject::destroyed, [area] { cellsOf().erase(area); });
+    QObject::connect(area, &QObject::destroyed, [area] {
+        cellsOf().erase(area);
+        framedCellOf().erase(area);
+    });
+}
+
+void focusControl(QWidget* control) {
+    if (!control->isVisible()) return;
+    if (QWidget* window = control->window())
+        if (auto* area = window->findChild<PictureBox*>()) framedCellOf()[area] = -1;
+    if (!control->hasFocus()) control->setFocus(Qt::TabFocusReason);
+}
+
+void focusCell(PictureBox* area, int cell) {
+    framedCellOf()[area] = cell;
+    if (!QAccessible::isActive() || cell < 0 || cell >= cellNames(area).size()) return;
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(area);
+    if (!picture) return;
+    if (QAccessibleInterface* thumbnail = picture->child(cell)) {
+        QAccessibleEvent focus(thumbnail, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void announcePage(QWidget* textWindow, const QString& before) {
@@ -308,6 +353,22 @@ void announcePage(QWidget* textWindow, const QString& before) {
         }
         QAccessible::deleteAccessibleInterface(before_id);
     }
+}
+
+void announceStatus(QWidget* window, const QString& text) {
+    if (!QAccessible::isActive() || text.trimmed().isEmpty()) return;
+    auto* announcer = window->findChild<QWidget*>(QLatin1String(kAnnouncer), Qt::FindDirectChildrenOnly);
+    if (!announcer) {
+        announcer = new QWidget(window);
+        announcer->setObjectName(QLatin1String(kAnnouncer));
+        announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        announcer->setFocusPolicy(Qt::NoFocus);
+        announcer->setGeometry(0, 0, 0, 0);
+    }
+    // Shown anew with the message as its name: the showing is what is announced.
+    announcer->hide();
+    announcer->setAccessibleName(text.trimmed());
+    announcer->show();
 }
 
 void announceChoice(QWidget* first, const QStringList& captions) {

@@ -298,6 +298,7 @@ void Comforts::showFocus(QWidget* target) {
     focusMark_->setGeometry(area.adjusted(-3, -3, 3, 3));
     focusMark_->show();
     focusMark_->raise();
+    focusControl(target);
 }
 
 void Comforts::hideFocus() {
@@ -353,6 +354,17 @@ bool Comforts::openMenuBar() {
     return false;
 }
 
+// The words on screen outside the story: the text window's line and, in the gallery, its
+// page; the picture's number while one is open.
+QString Comforts::statusLine() const {
+    if (inStory() || form_.Ended) return QString();
+    if (form_.CGMode && form_.CGFullView) return QStringLiteral("CG %1").arg(form_.CGSelected);
+    QStringList parts;
+    for (const QLabel* label : {static_cast<const QLabel*>(form_.Label2), static_cast<const QLabel*>(form_.Label1)})
+        if (label->isVisibleTo(&form_) && !label->text().trimmed().isEmpty()) parts << label->text().trimmed();
+    return parts.join(QLatin1Char(' '));
+}
+
 // ---- the gallery's grid ----
 
 bool Comforts::galleryGrid() const { return form_.CGMode && !form_.CGFullView && reachable(form_.SystemBack); }
@@ -378,6 +390,7 @@ bool Comforts::moveCell(int across, int down) {
     }
     cellChosen_ = true;
     form_.Picture1_MouseMove(0, 0, kCellWidth * column + kCellWidth / 2, kCellHeight * row + kCellHeight / 2);
+    focusCell(form_.Picture1, row * kColumns + column);
     return true;
 }
 
@@ -427,8 +440,14 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return handleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        // What a key changes in the text shown outside the story (a room's track, the
+        // gallery's page, the extras' lock) is told to screen readers, as it is seen.
+        const QString before = statusLine();
+        const bool used = handleKey(static_cast<QKeyEvent*>(event));
+        if (const QString after = statusLine(); used && after != before) announceStatus(&form_, after);
+        return used;
+    }
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Control) stopSkip();

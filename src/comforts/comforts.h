@@ -129,6 +129,7 @@ private:
     bool inStory() const;
     // What Tab and the arrows move between on this screen, in reading order.
     std::vector<QWidget*> focusTargets() const;
+    QString statusLine() const;
     void moveFocus(int step);
     void showFocus(QWidget* target);
     void hideFocus();
