@@ -25,9 +25,12 @@
 #include <QEvent>
 #include <QStandardPaths>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -39,9 +42,38 @@ protected:
     }
 };
 
+// Once the window has closed, the player is gone at once. The game's records were
+// written while it played; what is left to end is the sound and movie layer, which may
+// be waiting on a sound server that does not answer, a slow disk or a SoundFont still
+// loading, and nothing is lost by not waiting for it: it is left running and the process
+// ends, without the exit handlers that would wait for its threads. Armed with the event
+// loop's status, it ends the process after everything else of main() has been torn down
+// (it is made first), and at the latest kLimit after the loop has ended.
+class LeaveWithoutWaiting {
+public:
+    static constexpr std::chrono::milliseconds kLimit{400};
+    ~LeaveWithoutWaiting() {
+        if (armed_) std::_Exit(status_);
+    }
+    int arm(int status) {
+        armed_ = true;
+        status_ = status;
+        std::thread([status] {
+            std::this_thread::sleep_for(kLimit);
+            std::_Exit(status);
+        }).detach();
+        return status;
+    }
+
+private:
+    bool armed_ = false;
+    int status_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    LeaveWithoutWaiting leave;
     const tess::CommandLine options = tess::parseCommandLine({argv, argv + argc});
     if (options.outcome != tess::CommandLine::Outcome::Run) return tess::reportCommandLine(options);
 
@@ -83,12 +115,15 @@ int main(int argc, char** argv) {
     const std::filesystem::path dataHome =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
     const auto ownFolder = tess::placeRecords(folder, dataHome);
-    // Which pages the reader has read, in the player's own folder for this game.
+    // Which text the reader has read, in the player's own folder for this game. (An
+    // older "read.dat" knew pages by where the story waited, which moved with the sound
+    // settings; it is left as it was and never read as this record.)
     tess::ReadRecord readRecord;
     if (ownFolder) readRecord = tess::ReadRecord(*ownFolder / tess::kReadHistoryFile);
     // Sound and movies come up in the background once the window has been painted; the
-    // shell (message boxes, the beep, quitting) never waits for them.
-    tess::DeferredMedia device(tess::realMediaModule(
+    // shell (message boxes, the beep, quitting) never waits for them. Never torn down:
+    // see LeaveWithoutWaiting.
+    tess::DeferredMedia& device = *new tess::DeferredMedia(tess::realMediaModule(
         folder, options.soundFont ? std::optional(options.soundFont->path) : std::nullopt));
     tess::DesktopShell shell(device);
     tess::TracingMedia media(device, shell);
@@ -121,5 +156,5 @@ int main(int argc, char** argv) {
     // For measuring start-up: leave as soon as the window has been painted once.
     FirstPaintQuit quitter;
     if (qEnvironmentVariableIsSet("TESSAROON_QUIT_AFTER_FIRST_PAINT")) form.Picture1->installEventFilter(&quitter);
-    return app.exec();
+    return leave.arm(app.exec());
 }

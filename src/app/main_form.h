@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -192,6 +193,8 @@ public:
     bool storyOpen() const { return ScenarioFile.has_value() && !Ended; }
     // What the requests so far have left the devices holding.
     const MediaState& devicesHold() const { return mediaKept_.state(); }
+    // The lines of story text the page now holds, each as the read record knows it.
+    const std::vector<std::uint64_t>& pageLines() const { return pageLines_; }
 
 signals:
     // For the reader's comforts (backlog, auto-advance); nothing of the game listens.
@@ -223,6 +226,7 @@ private:
     // reports, as one armed handler would.
     void asReader(const std::function<void()>& body);
     int readerDepth_ = 0;
+    std::vector<std::uint64_t> pageLines_;  // kept beside PageText by the page read
 
     // What the reader's one action did, reported once it is over: every handler that
     // reads the story holds a StoryStep, and the outermost one says whether the story

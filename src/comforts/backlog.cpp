@@ -20,7 +20,10 @@ void Backlog::push(Entry entry) {
     // What lay ahead of a page stepped back to is gone once the story reads on.
     while (int(entries_.size()) > current_ + 1) entries_.pop_back();
     entries_.push_back(std::move(entry));
-    while (entries_.size() > std::size_t(kPages)) entries_.pop_front();
+    while (entries_.size() > std::size_t(kPages)) {
+        entries_.pop_front();
+        ++dropped_;
+    }
     current_ = int(entries_.size()) - 1;
 }
 
@@ -39,6 +42,7 @@ void Backlog::chose(const QString& caption) {
 void Backlog::clear() {
     entries_.clear();
     current_ = -1;
+    dropped_ = 0;
 }
 
 int Backlog::before(int from) const {

@@ -40,6 +40,13 @@ public:
     int before(int from) const;
     // The page a return to `index` brings back: it, or the next one the story waited on.
     int returnable(int index) const;
+    // An entry's number, which stays its own while older entries are dropped; and the
+    // entry of a number again (-1 when it is dropped).
+    long long number(int index) const { return dropped_ + index; }
+    int index(long long number) const {
+        const long long i = number - dropped_;
+        return i >= 0 && i < static_cast<long long>(entries_.size()) ? int(i) : -1;
+    }
     // Brings the page on screen to `index` (a step back or a return).
     void moveTo(int index) { current_ = index; }
 
@@ -47,6 +54,7 @@ private:
     void push(Entry entry);
     std::deque<Entry> entries_;
     int current_ = -1;
+    long long dropped_ = 0;  // entries dropped from the front since the last clear
 };
 
 // The pages up to the one on screen, oldest first, scrolled to the newest when opened.

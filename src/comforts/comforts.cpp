@@ -184,6 +184,7 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
     connect(&form_, &MainForm::storyStarted, this, [this] {
         backlog_.clear();
         pending_.clear();
+        ctrlSkipFrom_ = -1;
         closeBacklog();
         showText();
         choiceOffered_ = false;
@@ -217,7 +218,6 @@ void Comforts::gamepad(PadEvent event) {
         pointerAt_ = QCursor::pos();
     }
     if (event.action == PadAction::Skip) {
-        padSkip_ = event.pressed;
         if (event.pressed) startSkip();
         else stopSkip();
         return;
@@ -407,17 +407,29 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride: {
         // Ctrl held for a shortcut (Ctrl+Plus and the like) is no request to skip.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Control && (key->modifiers() & Qt::ControlModifier)) stopSkip();
+        if (key->key() != Qt::Key_Control && (key->modifiers() & Qt::ControlModifier)) ctrlShortcut();
         return false;
     }
     case QEvent::Hide:
         if (watched == focusTarget_) hideFocus();
         return false;
     case QEvent::WindowDeactivate:
-        if (watched == form_.window()) stopSkip();  // Ctrl's release may go elsewhere
+        if (watched == form_.window()) {  // Ctrl's release may go elsewhere
+            stopSkip();
+            ctrlSkipFrom_ = -1;
+        }
         return false;
     default:
         return false;
+    }
+    // The mouse is back, over any window of ours (the backlog, a message box): its
+    // pointer shows where it acts. (Qt also sends moves of its own when the screen
+    // changes under a still pointer.)
+    if (pointerHidden_ && (event->type() == QEvent::MouseButtonPress ||
+                           (event->type() == QEvent::MouseMove &&
+                            static_cast<QMouseEvent*>(event)->globalPosition().toPoint() != pointerAt_))) {
+        QGuiApplication::restoreOverrideCursor();
+        pointerHidden_ = false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != form_.window()) return false;
@@ -450,7 +462,10 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Control) stopSkip();
+        if (key->key() == Qt::Key_Control) {
+            stopSkip();
+            ctrlSkipFrom_ = -1;
+        }
         if (key->key() == Qt::Key_Alt && !key->isAutoRepeat() && altAlone_) {
             altAlone_ = false;
             return openMenuBar();
@@ -459,13 +474,7 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Wheel:
         return handleWheel(static_cast<QWheelEvent*>(event));
-    default:  // the mouse is back: its pointer shows where it acts
-        // (Qt also sends moves of its own when the screen changes under a still pointer.)
-        if (pointerHidden_ && (event->type() == QEvent::MouseButtonPress ||
-                               static_cast<QMouseEvent*>(event)->globalPosition().toPoint() != pointerAt_)) {
-            QGuiApplication::restoreOverrideCursor();
-            pointerHidden_ = false;
-        }
+    default:  // the mouse
         if (event->type() == QEvent::MouseButtonPress) {
             altAlone_ = false;
             cellChosen_ = false;
@@ -488,11 +497,15 @@ bool Comforts::handleKey(QKeyEvent* event) {
         return openMenuBar();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (event->key() == Qt::Key_Control) {
-        if (!event->isAutoRepeat()) startSkip();
+        if (!event->isAutoRepeat() && !skipping()) {
+            startSkip();
+            if (skipping() && backlog_.current() >= 0) ctrlSkipFrom_ = backlog_.number(backlog_.current());
+        }
         return false;
     }
     if (mods != Qt::NoModifier) {  // Ctrl, Alt and Meta combinations are the window's
-        stopSkip();
+        if (mods & Qt::ControlModifier) ctrlShortcut();
+        else stopSkip();
         return false;
     }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -617,6 +630,18 @@ void Comforts::startSkip() {
     skipTimer.start(kSkipOnsetMs);
 }
 
+// Ctrl went down on its way to a shortcut, not to skip: whatever the skip passed while
+// it was held is taken back, so a shortcut never costs a page, however long the reader
+// held Ctrl before the other key.
+void Comforts::ctrlShortcut() {
+    stopSkip();
+    const long long from = ctrlSkipFrom_;
+    ctrlSkipFrom_ = -1;
+    if (from < 0) return;
+    const int entry = backlog_.index(from);
+    if (entry >= 0 && entry < backlog_.current()) restore(entry);
+}
+
 void Comforts::stopSkip() {
     const bool was = skipTimer.isActive();
     skipTimer.stop();
@@ -690,12 +715,26 @@ void Comforts::autoTick() {
 // and the read record says whether it was read before.
 void Comforts::pageWaiting() {
     const PageState page = form_.capturePage();
+    // At the end of a script without its end command a click reads nothing, and the
+    // story waits where it waited: the same page, nothing new for the backlog, and
+    // nothing further for skipping to pass.
+    if (pending_.isEmpty() && page.pageText.isEmpty() && backlog_.current() >= 0) {
+        const Backlog::Entry& now = backlog_.entries()[std::size_t(backlog_.current())];
+        if (now.page && now.page->position == page.position) {
+            stopSkip();
+            return;
+        }
+    }
     if (!pending_.isEmpty() && pending_.back() == page.pageText) pending_.removeLast();
     for (const QString& text : std::as_const(pending_)) backlog_.passed(text);
     pending_.clear();
     backlog_.waiting(page);
-    pageWasRead_ = read_->contains(page.position);
-    read_->add(page.position);
+    // Read when every line of text it shows was shown before, wherever the story waited
+    // then: a sound switched off makes it wait at more places, never on other text. A
+    // page that adds no text (a wait at a sound switched off) shows only what was read.
+    const std::vector<std::uint64_t>& lines = form_.pageLines();
+    pageWasRead_ = std::all_of(lines.begin(), lines.end(), [this](std::uint64_t line) { return read_->contains(line); });
+    read_->add(lines);
     if (skipping() && !pageWasRead_ && !skipAll_) stopSkip();
     pageOnScreen(page);
 }

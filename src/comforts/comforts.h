@@ -141,6 +141,7 @@ private:
     bool press(ImageButton* button);
     void startSkip();
     void stopSkip();
+    void ctrlShortcut();
     void pageShown(const QString& text);
     void pageWaiting();
     bool restore(int entry);
@@ -180,7 +181,9 @@ private:
     bool cellChosen_ = false;  // the gallery's frame was moved by the keys
     bool pointerHidden_ = false;
     QPoint pointerAt_;  // where the pointer was hidden
-    bool padSkip_ = false;     // the pad's trigger holds the skip
+    // The backlog's page (its number) where Ctrl went down and began a skip; -1 when
+    // Ctrl does not hold one.
+    long long ctrlSkipFrom_ = -1;
     QElapsedTimer voiceWait_;
 };
 

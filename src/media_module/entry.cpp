@@ -8,7 +8,9 @@
 #include <cstring>
 
 extern "C" __attribute__((visibility("default"))) tess::Devices* tessaroon_make_media(const tess::MediaHost* host) {
-    if (!host || !host->build || std::strcmp(host->build, tess::kMediaBuild) != 0 || !host->folder) return nullptr;
+    if (!host || !host->build || std::strcmp(host->build, tess::kMediaBuild) != 0) return nullptr;
+    if (host->sameBuild) *host->sameBuild = true;
+    if (!host->folder) return nullptr;
     if (host->trace) tess::writeTraceThrough(host->trace);
     tess::RealMediaOptions options;
     if (host->soundFont) options.soundFont = std::filesystem::path(host->soundFont);

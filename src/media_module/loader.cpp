@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Finds and loads the sound and movie plugin, lib/tessaroon/tessaroon_media.so: beside
-// the program (the build tree), in the lib folder beside the program's own folder (an
-// installed program: /usr/games and /usr/lib/tessaroon), then where this build installs
-// it and where it was built, for a program copied elsewhere (next to a game's files).
+// Finds and loads the sound and movie plugin, lib/tessaroon/tessaroon_media.so. The
+// installed plugin (or the one this build made) comes before one beside the program: a
+// program copied next to a game's files must not run code that came with the game's
+// files. Only a regular file owned by root or by the user, and not writable by others,
+// is ever loaded; anything else (a FIFO would hold the loader in open() while it keeps
+// the dynamic loader's lock) gives way to the next candidate.
 #include "media_module/media_module.h"
 
 #include "media_module/media_host.h"
@@ -13,9 +15,13 @@
 #include <QStringList>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,23 +31,27 @@ namespace {
 
 constexpr const char kModuleName[] = "tessaroon_media.so";
 
+QString shown(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
 struct Loaded {
     std::vector<std::filesystem::path> candidates;  // made on the UI thread
-    MakeDevices make = nullptr;
-    QString why;
+    LoadedMediaModule module;
 };
 
-std::vector<std::filesystem::path> moduleCandidates() {
+void traceToProgram(const QString& line) { traceLine(line); }
+
+}  // namespace
+
+std::vector<std::filesystem::path> mediaModuleCandidates(const std::filesystem::path& programDir) {
     // For developers and tests: this file and no other.
     if (const char* only = std::getenv("TESSAROON_MEDIA_MODULE"); only && *only) return {only};
     std::vector<std::filesystem::path> all;
-    const std::filesystem::path dir = QCoreApplication::applicationDirPath().toStdString();
-    if (!dir.empty()) {
-        all.push_back(dir / "lib/tessaroon" / kModuleName);
-        all.push_back(dir.parent_path() / "lib/tessaroon" / kModuleName);
-    }
     all.push_back(TESSAROON_INSTALLED_MODULE);
+    // An installed program's layout moved as a whole (a package unpacked elsewhere):
+    // games/tessaroon beside lib/tessaroon.
+    if (!programDir.empty()) all.push_back(programDir.parent_path() / "lib/tessaroon" / kModuleName);
     all.push_back(TESSAROON_BUILT_MODULE);
+    if (!programDir.empty()) all.push_back(programDir / "lib/tessaroon" / kModuleName);
     std::vector<std::filesystem::path> unique;
     for (auto& p : all) {
         const auto normal = p.lexically_normal();
@@ -50,15 +60,33 @@ std::vector<std::filesystem::path> moduleCandidates() {
     return unique;
 }
 
-QString shown(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+std::optional<QString> mediaModuleRefusal(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return shown(file) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return shown(file) + QStringLiteral(": not a regular file");
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        return shown(file) + QStringLiteral(": owned by another user (uid %1)").arg(st.st_uid);
+    if (st.st_mode & S_IWOTH) return shown(file) + QStringLiteral(": writable by anyone");
+    return std::nullopt;
+}
 
-// The first candidate that exists is the program's plugin; one that exists but does not
-// load (damaged, from another build, a library missing) gives way to the next.
-void load(Loaded& loaded) {
+// The first candidate that may be loaded and loads is the program's plugin; one that
+// does not (damaged, not the player's, from another build, a library missing) gives way
+// to the next.
+LoadedMediaModule loadMediaModule(const std::vector<std::filesystem::path>& candidates) {
+    LoadedMediaModule result;
     QStringList problems;
-    for (const auto& file : loaded.candidates) {
+    bool anyFound = false;
+    for (const auto& file : candidates) {
         std::error_code ec;
+        // (a dangling link is as good as missing)
         if (!std::filesystem::exists(file, ec)) continue;
+        anyFound = true;
+        if (const auto refusal = mediaModuleRefusal(file)) {
+            problems << *refusal;
+            continue;
+        }
         // Every symbol is bound here, on the loading thread, rather than at the first call.
         void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
@@ -72,39 +100,49 @@ void load(Loaded& loaded) {
             dlclose(module);
             continue;
         }
-        loaded.make = make;
-        return;
+        // Asked without a game folder, the plugin builds nothing and says only whether
+        // it is of this build (one of another build does not even look at the answer).
+        bool sameBuild = false;
+        MediaHost probe;
+        probe.build = kMediaBuild;
+        probe.sameBuild = &sameBuild;
+        (void)make(&probe);
+        if (!sameBuild) {
+            problems << shown(file) + QStringLiteral(": from another build of the player");
+            dlclose(module);
+            continue;
+        }
+        result.make = make;
+        result.file = file;
+        return result;
     }
-    if (problems.isEmpty()) {
+    if (!anyFound) {
         QStringList looked;
-        for (const auto& file : loaded.candidates) looked << shown(file);
+        for (const auto& file : candidates) looked << shown(file);
         problems << QStringLiteral("%1 not found (looked for %2)").arg(QLatin1String(kModuleName), looked.join(QStringLiteral(", ")));
     }
-    loaded.why = problems.join(QStringLiteral("; "));
+    result.why = problems.join(QStringLiteral("; "));
+    return result;
 }
-
-void traceToProgram(const QString& line) { traceLine(line); }
-
-}  // namespace
 
 DeferredMedia::Parts realMediaModule(const GameFolder& folder, std::optional<std::filesystem::path> soundFont) {
     auto loaded = std::make_shared<Loaded>();
-    loaded->candidates = moduleCandidates();
+    loaded->candidates = mediaModuleCandidates(QCoreApplication::applicationDirPath().toStdString());
     return {
-        [loaded] { load(*loaded); },
+        [loaded] { loaded->module = loadMediaModule(loaded->candidates); },
         [loaded, &folder, soundFont]() -> std::unique_ptr<Devices> {
-            if (!loaded->make) return nullptr;
+            if (!loaded->module.make) return nullptr;
             const std::string font = soundFont ? soundFont->string() : std::string();
             MediaHost host;
             host.build = kMediaBuild;
             host.folder = &folder;
             host.soundFont = soundFont ? font.c_str() : nullptr;
             host.trace = traceEnabled() ? traceToProgram : nullptr;
-            std::unique_ptr<Devices> devices(loaded->make(&host));
-            if (!devices) loaded->why = QStringLiteral("%1 is from another build of the player").arg(QLatin1String(kModuleName));
+            std::unique_ptr<Devices> devices(loaded->module.make(&host));
+            if (!devices) loaded->module.why = QStringLiteral("%1 is from another build of the player").arg(QLatin1String(kModuleName));
             return devices;
         },
-        [loaded] { return loaded->why; },
+        [loaded] { return loaded->module.why; },
     };
 }
 

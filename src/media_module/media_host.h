@@ -16,13 +16,17 @@ struct MediaHost {
     const GameFolder* folder = nullptr;
     const char* soundFont = nullptr;       // the player's choice; null: the usual search
     void (*trace)(const QString& line) = nullptr;  // the program's trace; null while it is off
+    // Set to true by a plugin of the program's build (a plugin of another build never
+    // reads this far). With `folder` null the plugin builds nothing: the loader asks so
+    // before it settles on a plugin.
+    bool* sameBuild = nullptr;
 };
 
 // The same in the program and in a plugin of its build.
 inline constexpr const char kMediaBuild[] = TESSAROON_MEDIA_BUILD;
 
 // The plugin's entry point: the devices over `host->folder`, or null when the plugin is
-// not of the program's build.
+// not of the program's build or no folder is given.
 using MakeDevices = Devices* (*)(const MediaHost* host);
 inline constexpr const char kMakeDevicesSymbol[] = "tessaroon_make_media";
 

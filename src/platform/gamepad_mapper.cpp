@@ -85,10 +85,13 @@ std::vector<PadEvent> GamepadMapper::tick(std::int64_t ms) {
     for (int d = 0; d < kDirections; ++d) {
         Held& h = held_[d];
         if (!(h.dpad || h.stick)) continue;
-        while (h.due <= ms) {
-            out.push_back({kDirectionAction[d]});
-            h.due += kRepeatMs;
-        }
+        if (h.due > ms) continue;
+        // One repeat however late the look comes: after a stall (a busy machine, a
+        // window being dragged) a burst of moves would carry the reader past what they
+        // meant to reach. The next follows a repeat's time later; a look that was only
+        // a little late keeps the even pace.
+        out.push_back({kDirectionAction[d]});
+        h.due = h.due + kRepeatMs > ms ? h.due + kRepeatMs : ms + kRepeatMs;
     }
     return out;
 }

@@ -39,7 +39,7 @@ public:
     // Each returns what the input made happen, in order; `ms` is the time of the input.
     std::vector<PadEvent> button(PadButton button, bool down, std::int64_t ms);
     std::vector<PadEvent> axis(PadAxis axis, int value, std::int64_t ms);
-    // The repeats of held directions due by `ms`.
+    // The repeats of held directions due by `ms`: at most one each, however late.
     std::vector<PadEvent> tick(std::int64_t ms);
     // When the next repeat is due; nothing while no direction is held.
     std::optional<std::int64_t> nextTick() const;

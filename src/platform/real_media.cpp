@@ -53,6 +53,7 @@ RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
     // gives way to the next.
     config.soundFont = options.soundFont;
     if (options.searchSoundFonts) config.fallbackSoundFonts = audio::soundFontCandidates(folder.root());
+    config.beforeRead = std::move(options.beforeMusicRead);
     if (options.useDevice) {
         config.wake = [this] {
             if (output_) output_->wake();
@@ -88,9 +89,12 @@ RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
 }
 
 RealMedia::~RealMedia() {
-    // The loader may still wake the output; then the device and the render thread stop
-    // before anything they pull from goes away.
+    // The SoundFont's loader and the music's reader may still wake the output: both are
+    // done before it goes (a read held up by a slow disk is waited for here, not left to
+    // wake a device that is gone). Then the device and the render thread stop before
+    // anything they pull from goes away.
     music_->waitUntilReady();
+    music_->stopReading();
     gamepads_.reset();
     movie_.reset();
     output_.reset();

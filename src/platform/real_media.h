@@ -54,6 +54,9 @@ struct RealMediaOptions {
     bool searchSoundFonts = true;
     // Gamepads are watched (with a device only).
     bool gamepads = true;
+    // Called on the music's reading thread before each piece is read (tests hold a read
+    // up with it, as a slow disk would).
+    std::function<void()> beforeMusicRead;
 };
 
 class RealMedia : public Devices {

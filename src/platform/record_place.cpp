@@ -136,10 +136,10 @@ std::optional<fs::path> folderFor(const fs::path& records, const std::string& su
     return first;
 }
 
-// A copy of the game's records in `from` (not a temporary file a write left behind, nor
-// the reader's history unless `withHistory`) as a new folder `to`; `from` itself when the
-// copy cannot be made whole (the records are still there to read).
-fs::path copiedFolder(const fs::path& from, const fs::path& to, bool withHistory) {
+// A copy of the game's records in `from` (not a temporary file a write left behind) as a
+// new folder `to`; `from` itself when the copy cannot be made whole (the records are
+// still there to read).
+fs::path copiedFolder(const fs::path& from, const fs::path& to) {
     if (::mkdir(to.c_str(), 0700) != 0) return from;
     std::error_code ec;
     bool ok = true;
@@ -147,7 +147,7 @@ fs::path copiedFolder(const fs::path& from, const fs::path& to, bool withHistory
         std::error_code fileEc;
         if (!it->is_regular_file(fileEc) || it->is_symlink(fileEc)) continue;
         const std::string name = it->path().filename().native();
-        if ((name == kReadHistoryFile && !withHistory) || name.front() == '.') continue;
+        if (name.front() == '.') continue;
         ok = fs::copy_file(it->path(), to / it->path().filename(), fileEc) && !fileEc;
     }
     if (ok && !ec) return to;
@@ -196,10 +196,10 @@ fs::path ownFolder(const fs::path& dataHome, const GameFolder& game, const std::
         const fs::path fresh = !fs::exists(named, ec) ? named : legacy;
         if (marked) {
             // The script was edited since this game folder was last played: the records
-            // kept for the new script, else its own records go on with it; the reader's
-            // history stays behind (see the header).
+            // kept for the new script, else its own records go on with it (the reader's
+            // history too: what the edit changed counts as unread by itself).
             if (kept && !anothers) return *kept;
-            return copiedFolder(records / mark->folder, fresh, false);
+            return copiedFolder(records / mark->folder, fresh);
         }
         if (fs::is_directory(legacy, ec)) {
             // Records kept under this path's old name are this game folder's own.
@@ -210,7 +210,7 @@ fs::path ownFolder(const fs::path& dataHome, const GameFolder& game, const std::
         if (!kept) return named;
         // The same game mounted elsewhere goes on with its records; a second copy beside
         // the first starts from a copy of them.
-        return anothers ? copiedFolder(*kept, fresh, true) : *kept;
+        return anothers ? copiedFolder(*kept, fresh) : *kept;
     }();
     if (fs::is_directory(chosen, ec)) keepMark(records, game.root(), chosen.filename().native(), *identity);
     return chosen;

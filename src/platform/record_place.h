@@ -17,8 +17,10 @@ namespace tess {
 // looking around; the hash keeps two games with the same folder name apart.
 std::filesystem::path userRecordFolder(const std::filesystem::path& dataHome, const std::filesystem::path& gameFolder);
 
-// The reader's history of a game (which pages were read), in the player's own folder.
-inline constexpr char kReadHistoryFile[] = "read.dat";
+// The reader's history of a game (which lines of text were read), in the player's own
+// folder. Lines are known by their place and their bytes, so the history stays true
+// across an edit of the script: a line the edit changed or moved counts as unread.
+inline constexpr char kReadHistoryFile[] = "readtext.dat";
 
 // What makes a game the same game wherever it is mounted: 16 hex digits of the SHA-256
 // of its script, "datafile". Nothing when there is no script to read.
@@ -30,9 +32,8 @@ std::optional<std::string> gameIdentity(const GameFolder& game);
 // - The folder this game folder used last, while its script is the one it had then.
 // - After an edit of the script (a patch): a folder kept for the new script already,
 //   else a copy of the one used last, so the saves go on with the game while a copy of
-//   the game still on the old script keeps the original. The reader's history is not
-//   copied: it tells pages by where they stand in the script, which an edit moves, and
-//   skipping must never pass text the reader has not seen.
+//   the game still on the old script keeps the original. The reader's history goes
+//   along: a line the edit changed or moved counts as unread by itself.
 // - A game folder not seen before: the folder kept under the old name of this very path
 //   (renamed to the new name when that is free), even when another copy of the game has
 //   a folder for this script, so two copies each keep their own; else a folder kept for

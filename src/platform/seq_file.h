@@ -12,8 +12,10 @@
 
 namespace tess {
 
-// A text file read forward line by line. The whole file is held in memory, so rewind is
-// free and a scan costs no more than the bytes it passes.
+// A text file read forward line by line, through a buffer of a few chunks refilled as
+// the lines are taken: a script of any size costs the same memory, and a scan costs no
+// more than the bytes it passes. A seek within what is buffered is free; one outside it
+// (a rewind, a return to a page) reads again from there.
 class LineReader {
 public:
     // A line longer than this keeps its first kMaxLineBytes bytes; the rest of it is

@@ -2,6 +2,7 @@
 // The scenario file and its page-by-page reading.
 #include "app/main_form.h"
 #include "platform/cp932.h"
+#include "platform/read_record.h"
 #include "scenario/scenario_error.h"
 
 namespace tess {
@@ -47,9 +48,11 @@ void MainForm::readPages(bool appendOnly) {
             PageText.clear();
             txtTell->clear();
         }
+        if (!appendOnly) pageLines_.clear();
         std::optional<QString> command;
         bool pageChanged = false;
         while (ScenarioFile && !ScenarioFile->atEnd()) {
+            const std::uint64_t lineAt = ScenarioFile->position();
             const std::string_view raw = ScenarioFile->readLine();
             if (!raw.empty() && raw.front() == '.') {
                 command = decodeCp932(raw.substr(1));
@@ -58,6 +61,7 @@ void MainForm::readPages(bool appendOnly) {
             if (PageText.size() < kMaxPageChars) {
                 PageText += decodeCp932(raw.substr(0, kMaxLineBytes)) + QStringLiteral("\r\n");
                 pageChanged = true;
+                pageLines_.push_back(ReadRecord::lineKey(lineAt, raw));
             }
             if (!appendOnly) {
                 Label1->setVisible(true);
@@ -131,6 +135,8 @@ void MainForm::StartScenario() {
         if (!path) throw ScenarioError::fileNotFound(QStringLiteral("datafile"));
         ScenarioFile = LineReader::open(*path);
         if (!ScenarioFile) throw ScenarioError::unreadable(QStringLiteral("datafile"));
+        // Text left on the page from before is no line of this script.
+        pageLines_.clear();
         storyBegins();
         readPages(true);
     });

@@ -37,6 +37,7 @@ PageState MainForm::capturePage() const {
     PageState page;
     page.position = ScenarioFile ? ScenarioFile->position() : 0;
     page.pageText = PageText;
+    page.pageLines = pageLines_;
     page.shownText = Label1->text();
     page.textShown = Label1->isVisibleTo(this);
     page.tellShown = txtTell->isVisibleTo(this);
@@ -76,6 +77,7 @@ bool MainForm::restorePage(const PageState& page) {
 
     ScenarioFile->seek(page.position);
     PageText = page.pageText;
+    pageLines_ = page.pageLines;
     txtTell->setPlainText(PageText);
     Label1->setText(page.shownText);
     Label1->setVisible(page.textShown);

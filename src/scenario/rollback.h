@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tess {
 
@@ -29,6 +30,7 @@ struct PictureSource {
 struct PageState {
     std::uint64_t position = 0;  // in the script
     QString pageText;            // the page as read (CR LF kept)
+    std::vector<std::uint64_t> pageLines;  // its lines, as the read record knows them
     QString shownText;           // what the text window shows
     bool textShown = false;
     bool tellShown = false;

@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
+#include <functional>
 #include <set>
 
 namespace tess::test {
@@ -300,6 +303,40 @@ TEST_F(Comforts, CtrlSkipsReadPagesUntilTheChoiceWithTheRequestsOfClicks) {
     EXPECT_EQ(page(), QStringLiteral("page one\r\n"));
 }
 
+// Ctrl held however long on its way to a shortcut costs no page: what the skip passed
+// meanwhile is taken back when the shortcut's key comes.
+TEST_F(Comforts, ACtrlShortcutNeverPassesAPage) {
+    startWithComforts();
+    form->imgAhead_Click();
+    finishTransition();
+    form->imgAhead_Click();  // every page up to the choice read
+    for (Qt::Key other : {Qt::Key_Comma, Qt::Key_Minus, Qt::Key_Plus}) {
+        SCOPED_TRACE(other);
+        startWithComforts();
+        QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
+        comforts->skipTick();  // held past the moment skipping waits for
+        ASSERT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+        finishTransition();
+        QTest::keyPress(form.get(), other, Qt::ControlModifier);
+        EXPECT_FALSE(comforts->skipping());
+        EXPECT_EQ(page(), QStringLiteral("page one\r\n"));
+        EXPECT_EQ(comforts->backlog().current(), 0);
+        QTest::keyRelease(form.get(), other, Qt::ControlModifier);
+        QTest::keyRelease(form.get(), Qt::Key_Control);
+        // and the story reads on from there as before
+        key(Qt::Key_Space);
+        EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+    }
+    // A skip let go of first stays where it went.
+    startWithComforts();
+    QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
+    comforts->skipTick();
+    QTest::keyRelease(form.get(), Qt::Key_Control);
+    finishTransition();
+    QTest::keyClick(form.get(), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(page(), QStringLiteral("page three, after a transition\r\n"));
+}
+
 TEST_F(Comforts, AutoLeavesEachPageForItsTimeAndWaitsForTheVoice) {
     EXPECT_EQ(autoDelayMs(QStringLiteral("page one\r\n"), {1500, 60}), 1500 + 8 * 60);
     EXPECT_EQ(autoDelayMs(QStringLiteral("あい\r\nう"), {1000, 10}), 1030);
@@ -512,6 +549,43 @@ TEST_F(Comforts, AGamepadActsAsTheKeysDoOnEveryScreen) {
     QTest::mouseMove(form->Client, QPoint(5, 5));
     QTest::mouseMove(form->Client, QPoint(50, 50));
     EXPECT_FALSE(comforts->pointerHidden());
+}
+
+// The pointer the pad hid comes back wherever the mouse moves: over the backlog, over a
+// message box, as over the game.
+TEST_F(Comforts, APointerHiddenByThePadComesBackOverAnyWindow) {
+    startWithComforts();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    key(Qt::Key_Space);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ファイルエラー"), QStringLiteral("x"), QMessageBox::Ok);
+    const std::pair<const char*, std::function<QWidget*()>> overs[] = {
+        {"the backlog", [&]() -> QWidget* {
+             media.gamepad({PadAction::Backlog});
+             return comforts->backlogOpen() ? form->Client->findChild<BacklogView*>()->viewport() : nullptr;
+         }},
+        {"a message box", [&]() -> QWidget* {
+             box.show();
+             return &box;
+         }},
+    };
+    for (const auto& [name, open] : overs) {
+        SCOPED_TRACE(name);
+        media.gamepad({PadAction::Down});
+        ASSERT_TRUE(comforts->pointerHidden());
+        QWidget* over = open();
+        ASSERT_NE(over, nullptr);
+        // (as the window system sends it: to the window, then to what is under the pointer)
+        QWindow* window = over->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const QPoint at = window->mapFromGlobal(over->mapToGlobal(QPoint(5, 5)));
+        QTest::mouseMove(window, at);
+        QTest::mouseMove(window, at + QPoint(15, 15));
+        EXPECT_FALSE(comforts->pointerHidden());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    box.hide();
+    comforts->closeBacklog();
 }
 
 // Present but unused, the comforts change nothing: the same requests and the same screen.

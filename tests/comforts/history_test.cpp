@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QTextBlock>
+#include <fstream>
+#include <functional>
 
 namespace tess::test {
 namespace {
@@ -50,9 +52,10 @@ protected:
             QStringLiteral(".E"),
         });
     }
-    void startWithComforts() {
+    // `sounds`: the sound settings (effects, voices, music) the reader has.
+    void startWithComforts(int16_t sounds = 1) {
         start();
-        form->SEFlag = form->VoiceFlag = form->BGMFlag = 1;
+        form->SEFlag = form->VoiceFlag = form->BGMFlag = sounds;
         toTitle();
         comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{1500, 60}, &read);
         comforts->setSkipAll(false);
@@ -233,6 +236,96 @@ TEST_F(History, SkipPassesOnlyReadPagesUnlessAllAreToBeSkipped) {
     }
     EXPECT_TRUE(choicesShown());
     QTest::keyRelease(form.get(), Qt::Key_Control);
+}
+
+// Read once with the sounds on or off, the text counts as read with them the other way,
+// although a sound switched off makes the story wait at more places; a patch of the
+// script makes the text it changed (or moved) new again.
+TEST_F(History, WhatWasReadDoesNotHangOnTheSoundsButOnTheText) {
+    // (the fixture's script as its bytes, so a case can patch it)
+    const std::string script = [&] {
+        std::ifstream in(game.path() / "datafile", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const auto replaced = [](std::string bytes, const std::string& what, const std::string& with) {
+        const auto at = bytes.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        return at == std::string::npos ? bytes : bytes.replace(at, what.size(), with);
+    };
+    struct Case {
+        const char* name;
+        int16_t firstSounds, thenSounds;
+        std::function<std::string(std::string)> patch;
+        QString skipStopsAt;  // empty: it runs on to the choice
+    };
+    const auto same = [](std::string bytes) { return bytes; };
+    // (The captions keep the text they were made with until a choice is offered.)
+    const auto atTheChoice = [&] { return form->lblSel[0]->text() == QStringLiteral("はい"); };
+    const Case cases[] = {
+        {"read with sounds, then without", 1, 0, same, {}},
+        {"read without sounds, then with", 0, 1, same, {}},
+        {"a line edited in place", 1, 1,
+         [&](std::string bytes) { return replaced(bytes, "page three, after", "page three, AFTER"); },
+         QStringLiteral("page three, AFTER a transition\r\n")},
+        {"a line put in before the text", 1, 1,
+         [&](std::string bytes) { return replaced(bytes, ".b 12\r\n", ".label\r\n.b 12\r\n"); },
+         QStringLiteral("page three, after a transition\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.write("datafile", script);
+        read = ReadRecord();
+        startWithComforts(c.firstSounds);
+        for (int i = 0; i < 10 && !atTheChoice(); ++i) {
+            key(Qt::Key_Space);
+            finishTransition();
+        }
+        ASSERT_TRUE(atTheChoice());
+
+        game.write("datafile", c.patch(script));
+        startWithComforts(c.thenSounds);
+        QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
+        for (int i = 0; i < 20 && comforts->skipping(); ++i) {
+            comforts->skipTick();
+            finishTransition();
+        }
+        QTest::keyRelease(form.get(), Qt::Key_Control);
+        if (c.skipStopsAt.isEmpty()) {
+            EXPECT_TRUE(atTheChoice());
+        } else {
+            EXPECT_FALSE(atTheChoice());
+            EXPECT_EQ(page(), c.skipStopsAt);
+            EXPECT_FALSE(comforts->pageWasRead());
+        }
+    }
+}
+
+// A script that ends without its end command: the last page is one page of the history
+// however often it is clicked, and skipping stops there.
+TEST_F(History, TheEndOfAScriptWithoutItsEndIsOnePage) {
+    game.script({QStringLiteral("page one"), QStringLiteral("."), QStringLiteral("page two"), QStringLiteral("."),
+                 QStringLiteral("the last page")});
+    startWithComforts();
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    ASSERT_EQ(page(), QStringLiteral("the last page\r\n"));
+    ASSERT_EQ(comforts->backlog().entries().size(), 3u);
+    for (int i = 0; i < 250; ++i) QTest::mouseClick(form->imgAhead, Qt::LeftButton);
+    EXPECT_EQ(comforts->backlog().entries().size(), 3u);
+    EXPECT_EQ(comforts->backlog().current(), 2);
+    EXPECT_EQ(comforts->backlog().entries()[0].text, QStringLiteral("page one"));
+
+    // Back to the start, then everything read is skipped, up to the end, where it stops.
+    key(Qt::Key_PageUp);
+    key(Qt::Key_PageUp);
+    ASSERT_EQ(page(), QStringLiteral("page one\r\n"));
+    QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
+    for (int i = 0; i < 10 && comforts->skipping(); ++i) comforts->skipTick();
+    EXPECT_FALSE(comforts->skipping());
+    EXPECT_TRUE(comforts->skipMark()->isHidden());
+    QTest::keyRelease(form.get(), Qt::Key_Control);
+    EXPECT_EQ(page(), QStringLiteral("the last page\r\n"));
+    EXPECT_EQ(comforts->backlog().entries().size(), 3u);
 }
 
 // H, a right click in the story and the pad's X hide the text window; the next click or

@@ -80,12 +80,13 @@ TEST(KillDuringWrites, EveryRecordHoldsOneWholeVersionAfterEachKill) {
     RecordProperty("leftover_temporaries", leftovers);
 }
 
-// The pages read are appended one by one: after any kill the record holds every page
-// whose write was finished, and at most the one being written besides.
+// The lines read are appended one by one by the record's writer: after any kill the
+// record holds every line whose write was finished, and at most the one being written
+// besides.
 TEST(KillDuringWrites, TheReadRecordKeepsEveryFinishedPage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string file = dir.filePath(QStringLiteral("own/read.dat")).toStdString();
+    const std::string file = dir.filePath(QStringLiteral("own/readtext.dat")).toStdString();
     std::mt19937 random(20261214);
     std::size_t finished = 0;
     for (int round = 0; round < 300; ++round) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the records go: beside a writable game, in a folder of the player's own for a
 // game that cannot be written, and how that folder is named.
-#include "platform/read_record.h"
 #include "platform/record_place.h"
 #include "support/game_dir.h"
 #include "support/read_only.h"
@@ -225,8 +224,8 @@ TEST(OwnFolder, GoesOnWithTheRecordsOfTheGameFolderAfterItsScriptIsEdited) {
     patched.script("the first release, patched\r\n");
     const fs::path after = patched.start(home);
     EXPECT_EQ(slotIn(after), " 7 \r\n") << "the save made before the patch";
-    // Not the pages read: the edit may have put other text where they stood.
-    EXPECT_FALSE(fs::exists(after / kReadHistoryFile));
+    // The lines read too: a line the edit changed counts as unread by itself.
+    EXPECT_TRUE(fs::exists(after / kReadHistoryFile));
     EXPECT_TRUE(fs::exists(before / kReadHistoryFile));
     EXPECT_EQ(after.parent_path(), before.parent_path());
     EXPECT_EQ(after.filename().native(), "game-" + *gameIdentity(GameFolder(patched.root())));
@@ -331,51 +330,6 @@ TEST(OwnFolder, PassesOverAMarkerThatIsNotThisGameFoldersOwn) {
         EXPECT_EQ(game.start(home), own);
         fs::remove_all(got);
     }
-}
-
-TEST(ReadRecordFile, KeepsPagesAcrossRunsAppendsOnlyNewOnesAndDropsACutEntry) {
-    QTemporaryDir dir;
-    const fs::path file = fs::path(dir.path().toStdString()) / "own" / "read.dat";
-    {
-        ReadRecord read(file);
-        EXPECT_FALSE(fs::exists(file.parent_path()));  // nothing made until a page is read
-        for (std::uint64_t page : {10u, 20u, 30u, 20u}) EXPECT_TRUE(read.add(page));
-    }
-    const auto size = fs::file_size(file);
-    {
-        ReadRecord read(file);
-        EXPECT_EQ(read.size(), 3u);
-        EXPECT_TRUE(read.contains(20));
-        EXPECT_FALSE(read.contains(40));
-        read.add(10);
-        EXPECT_EQ(fs::file_size(file), size);  // a page read again costs nothing
-        read.add(40);
-        EXPECT_EQ(fs::file_size(file), size + ReadRecord::kEntryBytes);
-    }
-    struct stat st {};
-    ASSERT_EQ(::stat(file.parent_path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-
-    // An entry cut short, or spoilt, ends what is read; the file is made whole again.
-    std::ofstream(file, std::ios::app | std::ios::binary) << "12345";
-    {
-        ReadRecord read(file);
-        EXPECT_EQ(read.size(), 4u);
-        EXPECT_EQ(fs::file_size(file), size + ReadRecord::kEntryBytes);
-    }
-    std::string bytes = [&] {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
-    bytes[bytes.size() - 1] ^= 0x55;
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    EXPECT_EQ(ReadRecord(file).size(), 3u);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a record at all";
-    EXPECT_EQ(ReadRecord(file).size(), 0u);
-    // Nowhere to write: the page still counts as read this time.
-    ReadRecord nowhere(fs::path("/proc/no/such/read.dat"));
-    EXPECT_FALSE(nowhere.add(5));
-    EXPECT_TRUE(nowhere.contains(5));
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ while IFS= read -r line; do
   [ -n "$line" ] && [[ "$story" == *"$line"* ]] || fail "printed '$line', which is no page of the story"
 done < "$OUT/pages.txt"
 # The pages read are kept for the player, not beside the game.
-compgen -G "$XDG_DATA_HOME/tessaroon/records/*/read.dat" > /dev/null || fail "no record of the pages read"
+compgen -G "$XDG_DATA_HOME/tessaroon/records/*/readtext.dat" > /dev/null || fail "no record of the text read"
 [ -z "$(find "$game" -newer "$trace" -name 'read*')" ] || fail "something of the reading history went into the game folder"
 
 # The extras rooms of a cleared game: pictures 1 to 3 seen, every room unlocked.

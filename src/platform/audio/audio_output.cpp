@@ -144,22 +144,27 @@ void AudioOutput::setRunning(bool run) {
     running_ = run;
 }
 
-bool AudioOutput::openServerStream() {
-    // (no server, or one that refuses the stream: SDL's drivers are tried next)
+bool AudioOutput::openServerStream(bool* unanswered) {
+    // (no server, or one that refuses the stream or does not answer: SDL's drivers are
+    // tried next)
+    std::string why;
     auto stream = ServerStream::open(
         [this](float* out, int frames) {
             // Everything has been played out: the render thread pauses the stream.
             if (!mixer_.mix(out, frames)) wake();
         },
-        [this] { wake(); }, nullptr);
-    if (!stream) return false;
+        [this] { wake(); }, &why, unanswered);
+    if (!stream) {
+        if (*unanswered) traceLine(QStringLiteral("audio: %1").arg(QString::fromStdString(why)));
+        return false;
+    }
     std::lock_guard lock(mutex_);
     server_ = std::move(stream);
     driver_ = "server";
     return true;
 }
 
-bool AudioOutput::openSdlDevice() {
+bool AudioOutput::openSdlDevice(bool avoidServer) {
     // SDL's audio brings its event system with it, which would take over SIGINT and
     // SIGTERM and turn them into events nobody reads: the player could then not be
     // stopped by a logout or a kill. Leave the signals alone.
@@ -170,9 +175,23 @@ bool AudioOutput::openSdlDevice() {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tessaroon");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Tessaroon");
     routeSdlLog();
+    // A server that did not answer us would not answer SDL's ways to it either, which
+    // wait for it far longer: SDL's own client of it, and ALSA, whose default device on
+    // a desktop is that same server (its plugin asks the server first whether it runs).
+    // SDL's other drivers only, then. ("disk" and "dummy" are only ever taken by name.)
+    if (avoidServer) {
+        std::string others;
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+            const std::string name = SDL_GetAudioDriver(i);
+            if (name == "pulseaudio" || name == "alsa" || name == "disk" || name == "dummy") continue;
+            others += (others.empty() ? "" : ",") + name;
+        }
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, others.empty() ? "dummy" : others.c_str(), SDL_HINT_OVERRIDE);
+    }
     // The default driver may come up and still have no device to open (no sound card,
     // no sound server): then play into the dummy driver rather than not at all.
     bool open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openDevice();
+    if (avoidServer) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!open && dummyFallback_) {
         SDL_AudioQuit();
         open = SDL_AudioInit("dummy") == 0 && openDevice();
@@ -189,7 +208,9 @@ bool AudioOutput::openSdlDevice() {
 void AudioOutput::run() {
     // A driver named in SDL_AUDIODRIVER is SDL's to open; else the sound server, when
     // the session has one, then SDL's own choice.
-    bool open = (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") && openServerStream()) || openSdlDevice();
+    bool unanswered = false;
+    bool open = (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER") && openServerStream(&unanswered)) ||
+                openSdlDevice(unanswered);
     if (!open) {
         traceLine(QStringLiteral("audio: no output device: %1").arg(QString::fromUtf8(SDL_GetError())));
         // Nothing will render the music: its commands must not wait for it.
@@ -210,7 +231,7 @@ void AudioOutput::run() {
             // The sound server has gone: play on through SDL's drivers (the dummy one at
             // worst), so that no sound waits for a stream that is no longer there.
             closeDevice();
-            open = openSdlDevice();
+            open = openSdlDevice(false);
             if (!open) music_.abandon();
         }
         const MusicRenderer::Demand demand = open ? music_.demand() : MusicRenderer::Demand::Idle;

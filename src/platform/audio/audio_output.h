@@ -21,7 +21,7 @@
 //
 // SDL_AUDIODRIVER, when set, chooses SDL and its driver as usual ("disk" writes the sound
 // to a file, "pulseaudio" is SDL's own way to the sound server). A sound server that
-// goes away leaves the output to SDL. Without a usable device (no sound card, a headless
+// goes away, or does not answer in time, leaves the output to SDL. Without a usable device (no sound card, a headless
 // CI machine) the output falls back to SDL's "dummy" driver, which consumes the sound at
 // the real pace and plays nothing. With no device at all the music is abandoned (its
 // commands are dropped, see MusicRenderer).
@@ -88,8 +88,8 @@ private:
 
     static void callback(void* userdata, unsigned char* stream, int length);
     void run();
-    bool openServerStream();
-    bool openSdlDevice();
+    bool openServerStream(bool* unanswered);
+    bool openSdlDevice(bool avoidServer);
     bool openDevice();
     void closeDevice();
     void setRunning(bool run);

@@ -132,18 +132,25 @@ void MusicRenderer::start() {
 }
 
 MusicRenderer::~MusicRenderer() {
+    stopReading();
+    if (loader_.joinable()) loader_.join();
+}
+
+void MusicRenderer::stopReading() {
+    std::thread reader;
     {
         std::lock_guard lock(readMutex_);
         quitReading_ = true;
+        reader = std::move(reader_);
     }
     readCv_.notify_all();
-    if (reader_.joinable()) reader_.join();
-    if (loader_.joinable()) loader_.join();
+    if (reader.joinable()) reader.join();
 }
 
 void MusicRenderer::read(MidiFileHandle file, std::shared_ptr<Piece> piece) {
     {
         std::lock_guard lock(readMutex_);
+        if (quitReading_) return;
         reads_.emplace_back(std::move(file), std::move(piece));
         if (!reader_.joinable()) {
             reader_ = std::thread([this] {
@@ -155,6 +162,7 @@ void MusicRenderer::read(MidiFileHandle file, std::shared_ptr<Piece> piece) {
                     reads_.pop_front();
                     reading_ = true;
                     lock.unlock();
+                    if (config_.beforeRead) config_.beforeRead();
                     if (auto bytes = handle.read())
                         piece->data = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
                     piece->ready.store(true, std::memory_order_release);

@@ -47,6 +47,9 @@ public:
         std::function<void(std::uint64_t generation)> ended;
         // False: no synthesizer is made, as when FluidSynth cannot make one (tests).
         bool synthesizer = true;
+        // Called on the reading thread before each piece is read (tests hold a read up
+        // with it, as a slow disk would).
+        std::function<void()> beforeRead;
     };
 
     explicit MusicRenderer(Config config);
@@ -69,6 +72,10 @@ public:
     std::size_t pendingCommands();
     // Blocks until every piece opened so far has been read from its file.
     void waitUntilRead();
+    // Ends the reading thread (after the read under way, if any): nothing is read, and
+    // `wake` is not called from there, any more. Whoever tears down what `wake` reaches
+    // calls this first.
+    void stopReading();
 
     // --- user-interface side ---
     bool open(const std::filesystem::path& file) override;

@@ -34,11 +34,14 @@ pa_buffer_attr bufferFor(int latencyMs) {
 
 ServerStream::ServerStream(Fill fill, std::function<void()> lost) : fill_(std::move(fill)), lost_(std::move(lost)) {}
 
-std::unique_ptr<ServerStream> ServerStream::open(Fill fill, std::function<void()> lost, std::string* error) {
+std::unique_ptr<ServerStream> ServerStream::open(Fill fill, std::function<void()> lost, std::string* error,
+                                                 bool* unanswered) {
     std::unique_ptr<ServerStream> stream(new ServerStream(std::move(fill), std::move(lost)));
     std::string why;
     if (stream->connect(&why)) return stream;
     if (error) *error = why;
+    // (the time event is gone, and with it every write of this)
+    if (unanswered) *unanswered = stream->timedOut_;
     return nullptr;
 }
 
@@ -70,14 +73,21 @@ bool ServerStream::connect(std::string* error) {
         *error = "the sound server's thread did not start";
         return false;
     }
-    pa_context_state_t state;
-    while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
-        pa_threaded_mainloop_wait(loop_);
-    if (state != PA_CONTEXT_READY) {
-        *error = lastError(context_, "no sound server");
+    // A server that takes the connection and then never answers must not keep the sound
+    // waiting: past the limit it counts as no server at all.
+    pa_time_event* limit = pa_context_rttime_new(context_, pa_rtclock_now() + pa_usec_t(kServerConnectMs) * PA_USEC_PER_MSEC,
+                                                 timeUp, this);
+    const auto giveUp = [&](const std::string& why) {
+        *error = why;
+        if (limit) pa_threaded_mainloop_get_api(loop_)->time_free(limit);
         pa_threaded_mainloop_unlock(loop_);
         return false;
-    }
+    };
+    const std::string tooLate = "the sound server did not answer within " + std::to_string(kServerConnectMs) + " ms";
+    pa_context_state_t state;
+    while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !timedOut_)
+        pa_threaded_mainloop_wait(loop_);
+    if (state != PA_CONTEXT_READY) return giveUp(timedOut_ ? tooLate : lastError(context_, "no sound server"));
 
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
@@ -85,29 +95,30 @@ bool ServerStream::connect(std::string* error) {
     pa_proplist_sets(media, PA_PROP_MEDIA_ROLE, "game");
     stream_ = pa_stream_new_with_proplist(context_, "Tessaroon", &kSpec, &map, media);
     pa_proplist_free(media);
-    if (!stream_) {
-        *error = lastError(context_, "the sound server refused the stream");
-        pa_threaded_mainloop_unlock(loop_);
-        return false;
-    }
+    if (!stream_) return giveUp(lastError(context_, "the sound server refused the stream"));
     pa_stream_set_state_callback(stream_, streamChanged, this);
     pa_stream_set_write_callback(stream_, wanted, this);
     pa_stream_set_underflow_callback(stream_, underflow, this);
     const pa_buffer_attr attr = bufferFor(kServerLatencyMs);
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        *error = lastError(context_, "the sound server refused the stream");
-        pa_threaded_mainloop_unlock(loop_);
-        return false;
-    }
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        return giveUp(lastError(context_, "the sound server refused the stream"));
     pa_stream_state_t streamState;
-    while ((streamState = pa_stream_get_state(stream_)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(streamState))
+    while ((streamState = pa_stream_get_state(stream_)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(streamState) &&
+           !timedOut_)
         pa_threaded_mainloop_wait(loop_);
-    const bool ready = streamState == PA_STREAM_READY;
-    if (!ready) *error = lastError(context_, "the sound server refused the stream");
-    ready_ = ready;
+    if (streamState != PA_STREAM_READY)
+        return giveUp(timedOut_ ? tooLate : lastError(context_, "the sound server refused the stream"));
+    if (limit) pa_threaded_mainloop_get_api(loop_)->time_free(limit);
+    ready_ = true;
     pa_threaded_mainloop_unlock(loop_);
-    return ready;
+    return true;
+}
+
+void ServerStream::timeUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto* s = static_cast<ServerStream*>(self);
+    s->timedOut_ = true;
+    pa_threaded_mainloop_signal(s->loop_, 0);
 }
 
 ServerStream::~ServerStream() {

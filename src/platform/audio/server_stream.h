@@ -30,6 +30,9 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_mainloop_api;
+struct pa_time_event;
+struct timeval;
 
 namespace tess::audio {
 
@@ -39,6 +42,8 @@ inline constexpr int kServerLatencyMs = 25;
 inline constexpr int kServerLatencyStepMs = 10;
 inline constexpr int kLongestServerLatencyMs = 105;
 inline constexpr int kServerCalmSeconds = 20;
+// How long a connection may take: a local server answers in milliseconds.
+inline constexpr int kServerConnectMs = 1500;
 
 class ServerStream {
 public:
@@ -47,10 +52,12 @@ public:
     using Fill = std::function<void(float* out, int frames)>;
 
     // Connects to the server the session names (PULSE_SERVER, else the user's own) and
-    // opens the stream, paused. Never starts a server. Null when there is none or it
-    // refuses the stream; `error` then says why. `lost` is called (on the stream's
-    // thread) when the server goes away later.
-    static std::unique_ptr<ServerStream> open(Fill fill, std::function<void()> lost, std::string* error);
+    // opens the stream, paused. Never starts a server, and waits for it at most
+    // kServerConnectMs. Null when there is none, it refuses the stream or it does not
+    // answer in time; `error` then says why, and `unanswered` whether it was the time.
+    // `lost` is called (on the stream's thread) when the server goes away later.
+    static std::unique_ptr<ServerStream> open(Fill fill, std::function<void()> lost, std::string* error,
+                                              bool* unanswered = nullptr);
     ~ServerStream();
     ServerStream(const ServerStream&) = delete;
     ServerStream& operator=(const ServerStream&) = delete;
@@ -73,6 +80,7 @@ private:
     static void streamChanged(pa_stream* stream, void* self);
     static void wanted(pa_stream* stream, size_t bytes, void* self);
     static void underflow(pa_stream* stream, void* self);
+    static void timeUp(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv, void* self);
 
     Fill fill_;
     std::function<void()> lost_;
@@ -81,6 +89,7 @@ private:
     pa_stream* stream_ = nullptr;
     bool running_ = false;  // under the loop's lock
     bool ready_ = false;    // connected; a failure after this is a loss
+    bool timedOut_ = false;  // the connection's time is up, under the loop's lock
     std::atomic<bool> failed_{false};
     std::atomic<int> latencyMs_{kServerLatencyMs};
     // since when it has not run dry nor changed its latency, under the loop's lock

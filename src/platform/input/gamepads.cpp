@@ -2,11 +2,21 @@
 #include "platform/input/gamepads.h"
 
 #include "platform/audio/sound.h"
+#include "platform/trace.h"
+#include "platform/ui_notifier.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace tess::input {
@@ -48,32 +58,117 @@ std::optional<PadAxis> padAxis(Uint8 a) {
 
 }  // namespace
 
-Gamepads::Gamepads(const QString& mappings) {
+std::optional<QByteArray> readMappingFile(const QString& file, std::int64_t limit, QString* why) {
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *why = QStringLiteral("not a regular file");
+        return std::nullopt;
+    }
+    // (the size seen now is a guide only: a file that grows meanwhile is read to the limit)
+    QByteArray data;
+    data.resize(qsizetype(std::min<std::int64_t>(std::max<std::int64_t>(st.st_size, 0), limit) + 1));
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (data.size() > limit) break;
+            data.resize(qsizetype(std::min<std::int64_t>(std::int64_t(data.size()) * 2, limit + 1)));
+        }
+        const ssize_t n = ::read(fd, data.data() + got, std::size_t(data.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    ::close(fd);
+    if (got > limit) {
+        *why = QStringLiteral("larger than %1 bytes").arg(limit);
+        return std::nullopt;
+    }
+    data.resize(got);
+    return data;
+}
+
+Gamepads::Gamepads(const QString& mappings)
+    : setUpNotice_(std::make_unique<UiNotifier>([this](quint64) { poll(); })) {
+    timer_.setTimerType(Qt::CoarseTimer);
+    connect(&timer_, &QTimer::timeout, this, &Gamepads::poll);
+    setUpThread_ = std::thread([this, mappings] { setUp(mappings); });
+}
+
+void Gamepads::setUp(const QString& mappings) {
+    // SDL would read the file SDL_GAMECONTROLLERCONFIG_FILE names itself, whatever it
+    // is and however large: it is read here instead, as the player's own file is.
+    const QString named = qEnvironmentVariable("SDL_GAMECONTROLLERCONFIG_FILE");
+    bool available = false;
     {
         // SDL's set-up shares its unguarded state with the sound device's.
         std::lock_guard lock(audio::sdlAudioMutex());
         // SDL's event layer would take SIGINT and SIGTERM for itself and leave the
         // player running when the desktop or a terminal asks it to end.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+        available = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }
-    if (available_ && !mappings.isEmpty() && QFile::exists(mappings))
-        SDL_GameControllerAddMappingsFromFile(QFile::encodeName(mappings).constData());
-    timer_.setTimerType(Qt::CoarseTimer);
-    connect(&timer_, &QTimer::timeout, this, &Gamepads::poll);
-    if (available_) {
-        // The pads connected before the player started.
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_IsGameController(i)) open(i);
-        timer_.start(pads_.empty() ? kIdlePollMs : kActivePollMs);
+    if (available) {
+        for (const QString& file : {named, mappings}) {
+            if (file.isEmpty() || (file == mappings && !QFileInfo::exists(file))) continue;
+            QString why;
+            const auto data = readMappingFile(file, kMaxMappingBytes, &why);
+            if (!data) {
+                traceLine(QStringLiteral("gamepads: mappings %1 left unread: %2").arg(file, why));
+                continue;
+            }
+            if (SDL_RWops* rw = SDL_RWFromConstMem(data->constData(), int(data->size())))
+                SDL_GameControllerAddMappingsFromRW(rw, 1);
+        }
     }
+    {
+        std::lock_guard lock(mutex_);
+        setUpDone_ = true;
+        setUpAvailable_ = available;
+    }
+    cv_.notify_all();
+    setUpNotice_->post();
+}
+
+bool Gamepads::waitUntilSetUp(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, limit, [this] { return setUpDone_; });
+}
+
+void Gamepads::finishSetUp() {
+    setUp_ = true;
+    if (setUpThread_.joinable()) setUpThread_.join();
+    {
+        std::lock_guard lock(mutex_);
+        available_ = setUpAvailable_;
+    }
+    if (!available_) return;
+    // The pads connected before the player started.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i)) open(i);
+    timer_.start(pads_.empty() ? kIdlePollMs : kActivePollMs);
 }
 
 Gamepads::~Gamepads() {
     timer_.stop();
+    if (setUpThread_.joinable()) setUpThread_.join();
+    // (a "set up" still on its way is dropped with its notifier)
+    setUpNotice_.reset();
     for (auto& [instance, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
     pads_.clear();
-    if (available_) {
+    bool initialised;
+    {
+        std::lock_guard lock(mutex_);
+        initialised = setUpAvailable_;
+    }
+    if (initialised) {
         std::lock_guard lock(audio::sdlAudioMutex());
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
@@ -102,6 +197,13 @@ void Gamepads::deliver(const std::vector<PadEvent>& events) {
 }
 
 void Gamepads::poll() {
+    if (!setUp_) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!setUpDone_) return;
+        }
+        finishSetUp();
+    }
     if (!available_) return;
     const std::int64_t ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();

@@ -23,6 +23,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <functional>
 #include <mutex>
 
@@ -103,6 +108,51 @@ TEST(MusicCommands, WithoutASoundDeviceAreDroppedNotKept) {
         EXPECT_EQ(music.pendingCommands(), 0u);
         out = nullptr;
     }
+}
+
+// A sound server's socket that takes every connection and never says a word.
+class SilentServer {
+public:
+    explicit SilentServer(const std::filesystem::path& socketPath) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        listening_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     ::listen(fd_, 16) == 0;
+    }
+    ~SilentServer() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool listening() const { return listening_; }
+
+private:
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+TEST(SoundServer, OneThatNeverAnswersGivesWayToSdlWithinTheLimit) {
+    QTemporaryDir dir;
+    const std::filesystem::path socket = std::filesystem::path(dir.path().toStdString()) / "native";
+    SilentServer server(socket);
+    ASSERT_TRUE(server.listening());
+    // No SDL driver named: the session's server first, as on a desktop.
+    ScopedEnv env{{"SDL_AUDIODRIVER", ""}, {"PULSE_SERVER", QByteArray("unix:") + socket.c_str()},
+                  {"HOME", dir.path().toUtf8()}, {"XDG_RUNTIME_DIR", dir.path().toUtf8()}};
+    audio::Mixer mixer;
+    audio::MusicRenderer::Config config;
+    config.synthesizer = false;
+    audio::MusicRenderer music(std::move(config));
+    audio::AudioOutput output(mixer, music);
+    music.start();
+    output.start();
+    // (generous: the limit itself is a second and a half)
+    EXPECT_TRUE(waitFor([&] { return !output.driver().empty(); }, 10000)) << "still waiting for the server";
+    const std::string driver = output.driver();
+    EXPECT_NE(driver, "server");
+    // nor SDL's ways to the same silent server
+    EXPECT_NE(driver, "pulseaudio");
+    EXPECT_NE(driver, "alsa");
 }
 
 class DeviceTest : public ::testing::Test {
