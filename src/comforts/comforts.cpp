@@ -338,6 +338,18 @@ bool Comforts::advance() {
     return press(form_.imgAhead);
 }
 
+// A key that reads on while a transition runs (its advance button is off until the
+// picture has changed) is kept and acted on as the transition ends: a reader who does
+// not watch the picture, or hears the page before it has finished changing, loses no
+// key press.
+bool Comforts::advanceByKey() {
+    if (advance()) return true;
+    if (form_.Ended || !form_.imgAhead->isVisibleTo(&form_) || form_.imgAhead->isEnabled() || choicesShown())
+        return false;
+    heldAdvance_ = true;
+    return true;
+}
+
 // The menu bar, opened at its first menu that can be opened: the arrows, Enter and Escape
 // then work as in any program's menus.
 bool Comforts::openMenuBar() {
@@ -412,6 +424,13 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Hide:
         if (watched == focusTarget_) hideFocus();
+        return false;
+    case QEvent::EnabledChange:
+        if (watched == form_.imgAhead && heldAdvance_ && form_.imgAhead->isEnabled()) {
+            heldAdvance_ = false;
+            // (After the transition's own tick has finished.)
+            QMetaObject::invokeMethod(this, [this] { advance(); }, Qt::QueuedConnection);
+        }
         return false;
     case QEvent::WindowDeactivate:
         if (watched == form_.window()) {  // Ctrl's release may go elsewhere
@@ -532,18 +551,18 @@ bool Comforts::handleKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_PageDown:
-        return advance();
+        return advanceByKey();
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (activateFocus()) return true;
-        if (advance()) return true;
+        if (advanceByKey()) return true;
         if (!focusTargets().empty()) {
             moveFocus(+1);
             return true;
         }
         return false;
     case Qt::Key_Right:
-        if (press(form_.CGGo) || press(form_.MusicGo) || advance()) return true;
+        if (press(form_.CGGo) || press(form_.MusicGo) || advanceByKey()) return true;
         if (rooms) return false;
         moveFocus(+1);
         return true;

@@ -135,6 +135,7 @@ private:
     void hideFocus();
     bool activateFocus();
     bool advance();
+    bool advanceByKey();
     bool openMenuBar();
     bool galleryGrid() const;
     bool moveCell(int across, int down);
@@ -178,6 +179,7 @@ private:
     bool choiceOffered_ = false;
     int wheelTurn_ = 0;  // the part of a notch turned so far
     bool altAlone_ = false;    // Alt is down, and no other key came with it
+    bool heldAdvance_ = false;  // a key read on during a transition: done once it ends
     bool cellChosen_ = false;  // the gallery's frame was moved by the keys
     bool pointerHidden_ = false;
     QPoint pointerAt_;  // where the pointer was hidden
