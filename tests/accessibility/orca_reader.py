@@ -2,15 +2,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A blind reader's evening with the player, by keyboard alone, and what Orca said.
 argv[1]: the game's datafile (what the pages and the choice say); argv[2]: the file the
-speech service writes each text it is given to. Each key is pressed once what was said
-before it has settled; the lines said are then compared with what the reader should
-hear: the title's buttons where the frame goes, the extras' status, every page in the
-order of the script (each said once), the choice's captions
-and the menus of a save. Set ORCA_EXPLORE=1 to print what is said instead."""
+speech service writes each text it is given to (stopped.txt beside it has those cut off,
+voice-busy is there while one is said). Each key is pressed once the voice has been
+silent for a while; the lines said are then compared with what the reader should hear:
+the title's buttons where the frame goes, the extras' status, every page in the order of
+the script (each said once, and one cut off by the key that pages on while it is said),
+the choice's captions and the menus of a save. Set ORCA_EXPLORE=1 to print what is said
+instead."""
 import os
 import subprocess
 import sys
 import time
+import unicodedata
 
 import pyatspi
 
@@ -18,6 +21,9 @@ from atspi_tree import nodes
 
 script = open(sys.argv[1], 'rb').read().decode('cp932', errors='replace')
 said_file = sys.argv[2]
+# (The texts cut off by the next before they were said to their end.)
+stopped_file = os.path.join(os.path.dirname(said_file), 'stopped.txt')
+busy_file = os.path.join(os.path.dirname(said_file), 'voice-busy')
 lines = script.replace('\r\n', '\n').replace('\r', '\n').split('\n')
 
 
@@ -44,22 +50,33 @@ after_first = pages_from(lines.index('.' + lines[choice_at + 1], choice_at + 5) 
 after_first = after_first[:after_first.index(None) if None in after_first else len(after_first)]
 
 
-def said():
+def lines_of(path):
     try:
-        with open(said_file, encoding='utf-8') as f:
+        with open(path, encoding='utf-8') as f:
             return [l for l in f.read().split('\n') if l]
     except FileNotFoundError:
         return []
 
 
-def settle(quiet=0.8, limit=15):
-    """Waits until nothing new has been said for `quiet` seconds."""
+def said():
+    return lines_of(said_file)
+
+
+def spoken(text):
+    """A text as the speech service is given it: Orca says full-width letters, question
+    marks and ellipses the Western way (as Unicode's compatibility forms have them), and
+    runs of spaces, the ideographic one too, are one."""
+    return ' '.join(unicodedata.normalize('NFKC', text).split())
+
+
+def settle(quiet=0.8, limit=20):
+    """Waits until the voice has been silent, and nothing new said, for `quiet` seconds."""
     end = time.time() + limit
     count, since = len(said()), time.time()
     while time.time() < end:
         time.sleep(0.05)
         now = len(said())
-        if now != count:
+        if now != count or os.path.exists(busy_file):
             count, since = now, time.time()
         elif time.time() - since >= quiet:
             return
@@ -113,18 +130,22 @@ def key(name, *then):
 
 
 def page(text):
-    """Return until the page comes (while a transition runs the key does nothing)."""
-    for _ in range(4):
-        before = len(said())
-        subprocess.run(['xdotool', 'key', 'Return'], check=True, timeout=30)
-        settle()
-        now = said()[before:]
-        if explore:
-            print('Return', now, flush=True)
-        if now != ['return']:
-            break
+    """Return: the next page (a key pressed while a transition runs waits for its end)."""
+    key('Return', 'return', text)
+
+
+def skim(text):
+    """Return, and on as soon as the page has begun to be said."""
+    before = len(said())
+    subprocess.run(['xdotool', 'key', 'Return'], check=True, timeout=30)
+    end = time.time() + 20
+    while time.time() < end and text not in said()[before:]:
+        time.sleep(0.02)
+    now = said()[before:]
     heard.append(('Return', now))
     expected.append(('Return', ['return', text]))
+    if explore:
+        print('Return', now, flush=True)
 
 
 button = lambda name: name + ' push button.'
@@ -151,27 +172,33 @@ key('Escape', 'escape', None)
 for name in ['ニューゲーム', 'ロード', 'CGモード', 'シーン回想']:
     key('Tab', 'tab', button(name))
 key('Return', 'return', status('ゲームをクリアーしてください。'))
-# A new game: every page before the choice, the choice, the pages after the first caption.
+# A new game: every page before the choice, the choice (its first caption, with both),
+# the pages after the first caption.
 key('Tab', 'tab', button('ニューゲーム'))
-for text in before_choice:
+pages_read = [spoken(t) for t in before_choice] + [spoken(t) for t in after_first[:10 - len(before_choice)]]
+skimmed = pages_read[1]  # (paged on from while it is said)
+page(pages_read[0])
+skim(pages_read[1])
+for text in pages_read[2:len(before_choice)]:
     page(text)
-page(None)  # the choice: its first caption, with both
-heard[-1], expected[-1] = heard[-1], ('Return', ['return', button(captions[0]), '選択肢: 「%s」「%s」' % tuple(captions)])
-key('1', '1', after_first[0])
-read = len(before_choice) + 1
-for text in after_first[1:10 - len(before_choice)]:
+key('Return', 'return', button(captions[0]), '選択肢: 「%s」「%s」' % tuple(captions))
+key('1', '1', pages_read[len(before_choice)])
+for text in pages_read[len(before_choice) + 1:]:
     page(text)
-    read += 1
-if read < 10:
-    fail('the script has only %d pages on the way read' % read)
-# A save through the menus: F10 opens the menu bar, the arrows go to セーブ１.
-key('F10', None)
-key('Down', None)
-key('Down', None)
-key('Right', None)
-key('Return', None)
+if len(pages_read) < 10:
+    fail('the script has only %d pages on the way read' % len(pages_read))
+# A save through the menus: F10 opens the menu bar at システム, the arrows go to セーブ１.
+key('F10', 'F10', 'システム.')
+key('Down', 'ニューゲーム.')
+key('Down', 'セーブ.')
+key('Right', spoken('セーブ１.'))
+key('Return', 'return')
+end = time.time() + 10
+while time.time() < end and not os.path.exists(os.path.join(os.path.dirname(sys.argv[1]), 'save1.dat')):
+    time.sleep(0.05)
 
 if explore:
+    print('stopped:', lines_of(stopped_file))
     sys.exit(0)
 
 # What was heard, key by key, against what should have been; a None stands for a line
@@ -181,8 +208,18 @@ failures = []
 for (name, got), (_, want) in zip(heard, expected):
     if len(got) != len(want) or any(w is not None and g != w for g, w in zip(got, want)):
         failures.append('%s: heard %r, expected %r' % (name, got, want))
+# The page paged on from while it was said was cut off there; the others were said to
+# their end.
+stopped = lines_of(stopped_file)
+if skimmed not in stopped:
+    failures.append('the page was not cut off by the next key: %r' % skimmed)
+for text in pages_read:
+    if text != skimmed and text in stopped:
+        failures.append('a page was cut off before its end: %r' % text)
+if not os.path.exists(os.path.join(os.path.dirname(sys.argv[1]), 'save1.dat')):
+    failures.append('the save through the menus wrote no save1.dat')
 for f in failures:
     print('orca: ' + f)
 if failures:
     fail('%d of %d keys were not heard as expected' % (len(failures), len(heard)))
-print('orca: %d keys, %d pages and a choice heard as expected' % (len(heard), read))
+print('orca: %d keys, %d pages and a choice heard as expected' % (len(heard), len(pages_read)))

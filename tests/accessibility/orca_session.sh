@@ -15,7 +15,7 @@ stop() {
 trap stop EXIT
 
 # The speech service: its one output module writes each text it is to say as a line of
-# said.txt.
+# said.txt, and each one cut off by the next as a line of stopped.txt.
 conf="$OUT/speechd"
 mkdir -p "$conf/modules" "$OUT/speechd-log"
 echo default_driver=null > "$HOME/.libao"
@@ -23,18 +23,12 @@ cat > "$conf/speechd.conf" <<END
 LogLevel 3
 AudioOutputMethod "libao"
 DefaultLanguage "ja"
-AddModule "recorder" "sd_generic" "recorder.conf"
+AddModule "recorder" "$here/recording_voice.py" "recorder.conf"
 DefaultModule recorder
 END
-cat > "$conf/modules/recorder.conf" <<END
-GenericExecuteSynth "d='\$DATA'; echo \$d >> $OUT/said.txt"
-GenericMaxChunkLength 100000
-GenericDelimiters "~"
-GenericLanguage "ja" "ja" "utf-8"
-GenericLanguage "en" "en" "utf-8"
-AddVoice "ja" "FEMALE1" "ja"
-AddVoice "en" "MALE1" "en"
-END
+: > "$conf/modules/recorder.conf"
+export RECORDING_VOICE_SAID="$OUT/said.txt" RECORDING_VOICE_STOPPED="$OUT/stopped.txt"
+export RECORDING_VOICE_BUSY="$OUT/voice-busy"
 speech-dispatcher -s -C "$conf" -c unix_socket -S "$OUT/speechd.sock" -t 0 -L "$OUT/speechd-log" \
   -m /usr/lib/speech-dispatcher-modules > "$OUT/speechd.log" 2>&1 &
 speechd=$!
