@@ -2,6 +2,7 @@
 #include "comforts/accessibility.h"
 
 #include "app/main_form.h"
+#include "app/notice.h"
 #include "app/widgets.h"
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -24,15 +26,48 @@ public:
     explicit PressableAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && locked()) return QStringLiteral("？？？");
+        if (t == QAccessible::Description && !captionOnOffer()) return QString();
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             if (auto* label = qobject_cast<QLabel*>(widget())) return label->text();
         return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        // A choice's caption stays on the window, covered or empty, after its choice:
+        // only while its choice is offered is it there for a reader.
+        if (!captionOnOffer()) {
+            s.invisible = true;
+            s.focusable = false;
+        }
+        if (locked()) s.disabled = true;  // shown as "？？？": it opens nothing yet
+        return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
         if (action != pressAction() || !widget()->isEnabled() || !widget()->isVisibleTo(widget()->window())) return;
         if (auto* button = qobject_cast<ImageButton*>(widget())) emit button->clicked();
         else if (auto* caption = qobject_cast<ClickLabel*>(widget())) emit caption->clicked();
+    }
+
+private:
+    const MainForm* form() const { return qobject_cast<const MainForm*>(widget()->window()); }
+    // An extras button of the title whose room the reader has not opened yet: it shows
+    // the locked picture.
+    bool locked() const {
+        const MainForm* f = form();
+        if (!f) return false;
+        const QWidget* extras[] = {nullptr, f->CGImage, f->SceneImage, f->MusicImage, f->AnimeImage};
+        for (int i = 1; i <= 4; ++i)
+            if (widget() == extras[i]) return f->EndFlag[std::size_t(i)] != 1;
+        return false;
+    }
+    bool captionOnOffer() const {
+        const MainForm* f = form();
+        if (!f || !qobject_cast<ClickLabel*>(widget())) return true;
+        for (int i = 0; i < 2; ++i)
+            if (widget() == f->lblSel[i]) return f->imgSel[i]->isVisible() && !f->lblSel[i]->text().isEmpty();
+        return true;
     }
 };
 
@@ -81,7 +116,9 @@ private:
 // The text window's page as screen readers are given it (without the carriage returns
 // of its line ends).
 QString pageText(const QWidget* textWindow) {
-    return static_cast<const QLabel*>(textWindow)->text().remove(QLatin1Char('\r'));
+    // (Without the blanks around it either: the title's text window is a run of
+    // ideographic spaces before the game's name.)
+    return static_cast<const QLabel*>(textWindow)->text().remove(QLatin1Char('\r')).trimmed();
 }
 
 // The page on screen, as its own object (see PageAccessible).
@@ -215,7 +252,7 @@ public:
     int childCount() const override { return int(cellNames(object()).size()) + QAccessibleWidget::childCount(); }
     QAccessibleInterface* child(int index) const override {
         const int cells = int(cellNames(object()).size());
-        if (index >= cells) return QAccessibleWidget::child(index - cells);
+        if (index >= cells) return controlAt(index - cells);
         if (index < 0) return nullptr;
         while (int(ids_.size()) <= index) {
             auto* cell = new CellAccessible(const_cast<PictureAccessible*>(this), int(ids_.size()));
@@ -226,11 +263,31 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         for (std::size_t i = 0; i < ids_.size(); ++i)
             if (QAccessible::accessibleInterface(ids_[i]) == child) return int(i) < int(cellNames(object()).size()) ? int(i) : -1;
-        const int own = QAccessibleWidget::indexOfChild(child);
-        return own < 0 ? -1 : own + int(cellNames(object()).size());
+        const std::vector<QAccessibleInterface*> controls = controlsInOrder();
+        const auto at = std::find(controls.begin(), controls.end(), child);
+        return at == controls.end() ? -1 : int(at - controls.begin()) + int(cellNames(object()).size());
     }
 
 private:
+    // The controls on the picture (the title's buttons among them) in the order a
+    // sighted reader meets them: top to bottom, then left to right.
+    std::vector<QAccessibleInterface*> controlsInOrder() const {
+        std::vector<QAccessibleInterface*> controls;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            if (QAccessibleInterface* c = QAccessibleWidget::child(i)) controls.push_back(c);
+        std::stable_sort(controls.begin(), controls.end(), [](QAccessibleInterface* a, QAccessibleInterface* b) {
+            const QWidget* wa = qobject_cast<const QWidget*>(a->object());
+            const QWidget* wb = qobject_cast<const QWidget*>(b->object());
+            if (!wa || !wb) return false;
+            return std::pair(wa->y(), wa->x()) < std::pair(wb->y(), wb->x());
+        });
+        return controls;
+    }
+    QAccessibleInterface* controlAt(int index) const {
+        const std::vector<QAccessibleInterface*> controls = controlsInOrder();
+        return index >= 0 && index < int(controls.size()) ? controls[std::size_t(index)] : nullptr;
+    }
+
     mutable std::vector<QAccessible::Id> ids_;
 };
 
@@ -279,6 +336,8 @@ void installAccessibleControls() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(controlFactory);
+    // The short notices beside the window (a save, a screenshot) are status messages.
+    Notice::setAnnouncer([](QMainWindow& window, const QString& text) { announceStatus(&window, text); });
 }
 
 void nameControls(MainForm& form) {
