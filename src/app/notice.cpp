@@ -6,6 +6,15 @@
 
 namespace tess {
 
+namespace {
+std::function<void(QMainWindow&, const QString&)>& announcer() {
+    static std::function<void(QMainWindow&, const QString&)> told;
+    return told;
+}
+}  // namespace
+
+void Notice::setAnnouncer(std::function<void(QMainWindow&, const QString&)> told) { announcer() = std::move(told); }
+
 Notice::Notice(QMainWindow& window) : window_(window) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &Notice::hide);
@@ -30,6 +39,7 @@ void Notice::show(const QString& text, int ms) {
     label_->show();
     label_->raise();
     timer_.start(ms);
+    if (announcer()) announcer()(window_, text);
 }
 
 void Notice::hide() {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class QMainWindow;
 
 namespace tess {
@@ -21,6 +23,10 @@ public:
 
     void show(const QString& text, int ms);
     void hide();
+
+    // Told each notice's words as it shows, with the window it belongs to (screen readers
+    // are given it as a status message). None until one is set.
+    static void setAnnouncer(std::function<void(QMainWindow&, const QString&)> announcer);
 
     // The tip, once it has been shown, and the timer that takes it away by calling hide().
     QLabel* label() const { return label_; }

@@ -2,13 +2,16 @@
 #include "comforts/accessibility.h"
 
 #include "app/main_form.h"
+#include "app/notice.h"
 #include "app/widgets.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -23,9 +26,22 @@ public:
     explicit PressableAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && locked()) return QStringLiteral("？？？");
+        if (t == QAccessible::Description && !captionOnOffer()) return QString();
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             if (auto* label = qobject_cast<QLabel*>(widget())) return label->text();
         return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        // A choice's caption stays on the window, covered or empty, after its choice:
+        // only while its choice is offered is it there for a reader.
+        if (!captionOnOffer()) {
+            s.invisible = true;
+            s.focusable = false;
+        }
+        if (locked()) s.disabled = true;  // shown as "？？？": it opens nothing yet
+        return s;
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
@@ -33,10 +49,91 @@ public:
         if (auto* button = qobject_cast<ImageButton*>(widget())) emit button->clicked();
         else if (auto* caption = qobject_cast<ClickLabel*>(widget())) emit caption->clicked();
     }
+
+private:
+    const MainForm* form() const { return qobject_cast<const MainForm*>(widget()->window()); }
+    // An extras button of the title whose room the reader has not opened yet: it shows
+    // the locked picture.
+    bool locked() const {
+        const MainForm* f = form();
+        if (!f) return false;
+        const QWidget* extras[] = {nullptr, f->CGImage, f->SceneImage, f->MusicImage, f->AnimeImage};
+        for (int i = 1; i <= 4; ++i)
+            if (widget() == extras[i]) return f->EndFlag[std::size_t(i)] != 1;
+        return false;
+    }
+    bool captionOnOffer() const {
+        const MainForm* f = form();
+        if (!f || !qobject_cast<ClickLabel*>(widget())) return true;
+        for (int i = 0; i < 2; ++i)
+            if (widget() == f->lblSel[i]) return f->imgSel[i]->isVisible() && !f->lblSel[i]->text().isEmpty();
+        return true;
+    }
 };
 
+// One page of the text window as a screen reader is given it: a child of the text
+// window that takes the reader's focus when the page comes. Screen readers (Orca among
+// them) say a label's changed text only while something else causes it, but always
+// speak a newly focused object; every page is therefore an object of its own, and the
+// reader's speech of the page before is cut off by it. Its role is one readers do not
+// name, so what is heard is the page and nothing more.
+class PageAccessible : public QAccessibleInterface {
+public:
+    PageAccessible(QWidget* textWindow, QString text) : textWindow_(textWindow), text_(std::move(text)) {}
+
+    bool isValid() const override { return textWindow_; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return parent() ? parent()->window() : nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return textWindow_ ? QAccessible::queryAccessibleInterface(textWindow_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return parent() ? parent()->rect() : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Client; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.focusable = true;
+        s.focused = current;
+        s.readOnly = true;
+        s.multiLine = true;
+        s.invisible = !textWindow_ || !textWindow_->isVisible();
+        return s;
+    }
+
+    bool current = false;
+
+private:
+    QPointer<QWidget> textWindow_;
+    QString text_;
+};
+
+// The text window's page as screen readers are given it (without the carriage returns
+// of its line ends).
+QString pageText(const QWidget* textWindow) {
+    // (Without the blanks around it either: the title's text window is a run of
+    // ideographic spaces before the game's name.)
+    return static_cast<const QLabel*>(textWindow)->text().remove(QLatin1Char('\r')).trimmed();
+}
+
+// The page on screen, as its own object (see PageAccessible).
+std::map<const QObject*, QAccessible::Id>& pageOf() {
+    static std::map<const QObject*, QAccessible::Id> pages;
+    return pages;
+}
+
+QAccessibleInterface* currentPage(const QObject* textWindow) {
+    const auto it = pageOf().find(textWindow);
+    return it == pageOf().end() ? nullptr : QAccessible::accessibleInterface(it->second);
+}
+
 // The text window: static text whose text is the page, with the text interface screen
-// readers read and follow.
+// readers read and follow; the page on screen is its one child.
 class TextWindowAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TextWindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
@@ -45,7 +142,9 @@ public:
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
-    QString page() const { return static_cast<QLabel*>(widget())->text(); }
+    QString page() const { return pageText(widget()); }
+    // (The same name as the page object it holds, so readers take the window as a mere
+    // frame around it and do not say the page twice.)
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return page();
         return QAccessibleWidget::text(t);
@@ -55,6 +154,15 @@ public:
         s.readOnly = true;
         s.multiLine = true;
         return s;
+    }
+    int childCount() const override { return currentPage(object()) ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override { return index == 0 ? currentPage(object()) : nullptr; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child == currentPage(object()) ? 0 : -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        QAccessibleInterface* page = currentPage(object());
+        return page && page->state().focused ? page : nullptr;
     }
 
     // The text interface: the whole page, nothing selected.
@@ -100,11 +208,7 @@ public:
                      r.y() + PictureBox::kFrame + (index_ / kColumns) * kHeight, kWidth, kHeight);
     }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.focusable = false;
-        return s;
-    }
+    QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType t) override {
         return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
@@ -126,6 +230,17 @@ std::map<const QObject*, OwnedCells>& cellsOf() {
     return cells;
 }
 
+// The thumbnail the keyboard's frame is on, per picture area (-1: none).
+std::map<const QObject*, int>& framedCellOf() {
+    static std::map<const QObject*, int> framed;
+    return framed;
+}
+
+int framedCell(const QObject* area) {
+    const auto it = framedCellOf().find(area);
+    return it == framedCellOf().end() ? -1 : it->second;
+}
+
 QStringList cellNames(const QObject* area) {
     const auto it = cellsOf().find(area);
     return it != cellsOf().end() && it->second.names ? it->second.names() : QStringList();
@@ -141,7 +256,7 @@ public:
     int childCount() const override { return int(cellNames(object()).size()) + QAccessibleWidget::childCount(); }
     QAccessibleInterface* child(int index) const override {
         const int cells = int(cellNames(object()).size());
-        if (index >= cells) return QAccessibleWidget::child(index - cells);
+        if (index >= cells) return controlAt(index - cells);
         if (index < 0) return nullptr;
         while (int(ids_.size()) <= index) {
             auto* cell = new CellAccessible(const_cast<PictureAccessible*>(this), int(ids_.size()));
@@ -152,11 +267,31 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         for (std::size_t i = 0; i < ids_.size(); ++i)
             if (QAccessible::accessibleInterface(ids_[i]) == child) return int(i) < int(cellNames(object()).size()) ? int(i) : -1;
-        const int own = QAccessibleWidget::indexOfChild(child);
-        return own < 0 ? -1 : own + int(cellNames(object()).size());
+        const std::vector<QAccessibleInterface*> controls = controlsInOrder();
+        const auto at = std::find(controls.begin(), controls.end(), child);
+        return at == controls.end() ? -1 : int(at - controls.begin()) + int(cellNames(object()).size());
     }
 
 private:
+    // The controls on the picture (the title's buttons among them) in the order a
+    // sighted reader meets them: top to bottom, then left to right.
+    std::vector<QAccessibleInterface*> controlsInOrder() const {
+        std::vector<QAccessibleInterface*> controls;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            if (QAccessibleInterface* c = QAccessibleWidget::child(i)) controls.push_back(c);
+        std::stable_sort(controls.begin(), controls.end(), [](QAccessibleInterface* a, QAccessibleInterface* b) {
+            const QWidget* wa = qobject_cast<const QWidget*>(a->object());
+            const QWidget* wb = qobject_cast<const QWidget*>(b->object());
+            if (!wa || !wb) return false;
+            return std::pair(wa->y(), wa->x()) < std::pair(wb->y(), wb->x());
+        });
+        return controls;
+    }
+    QAccessibleInterface* controlAt(int index) const {
+        const std::vector<QAccessibleInterface*> controls = controlsInOrder();
+        return index >= 0 && index < int(controls.size()) ? controls[std::size_t(index)] : nullptr;
+    }
+
     mutable std::vector<QAccessible::Id> ids_;
 };
 
@@ -166,15 +301,32 @@ QString CellAccessible::text(QAccessible::Text t) const {
     return index_ < names.size() ? names[index_] : QString();
 }
 
+QAccessible::State CellAccessible::state() const {
+    QAccessible::State s;
+    s.focusable = true;
+    s.focused = framedCell(area_->object()) == index_;
+    return s;
+}
+
 void CellAccessible::doAction(const QString& action) {
     if (action != pressAction()) return;
     const auto it = cellsOf().find(area_->object());
     if (it != cellsOf().end() && it->second.press && index_ < cellNames(area_->object()).size()) it->second.press(index_);
 }
 
+// Where status messages are told: an object of no size whose role screen readers
+// announce each time it shows (as they do a desktop's notifications).
+constexpr const char* kAnnouncer = "statusAnnouncer";
+
+class AnnouncerAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncerAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+};
+
 QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
+    if (w->objectName() == QLatin1String(kAnnouncer)) return new AnnouncerAccessible(w);
     if (qobject_cast<ImageButton*>(w) || qobject_cast<ClickLabel*>(w)) return new PressableAccessible(w);
     if (qobject_cast<PictureBox*>(w)) return new PictureAccessible(w);
     if (w->objectName() == QLatin1String("textWindow")) return new TextWindowAccessible(w);
@@ -188,6 +340,8 @@ void installAccessibleControls() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(controlFactory);
+    // The short notices beside the window (a save, a screenshot) are status messages.
+    Notice::setAnnouncer([](QMainWindow& window, const QString& text) { announceStatus(&window, text); });
 }
 
 void nameControls(MainForm& form) {
@@ -215,10 +369,30 @@ void setAccessibleCells(PictureBox* area, const QObject* owner, AccessibleCells 
     // at the same address keeps its own.
     const auto drop = [area, owner] {
         const auto it = cellsOf().find(area);
-        if (it != cellsOf().end() && it->second.owner == owner) cellsOf().erase(it);
+        if (it == cellsOf().end() || it->second.owner != owner) return;
+        cellsOf().erase(it);
+        framedCellOf().erase(area);
     };
     QObject::connect(area, &QObject::destroyed, owner, drop);
     QObject::connect(owner, &QObject::destroyed, area, drop);
+}
+
+void focusControl(QWidget* control) {
+    if (!control->isVisible()) return;
+    if (QWidget* window = control->window())
+        if (auto* area = window->findChild<PictureBox*>()) framedCellOf()[area] = -1;
+    if (!control->hasFocus()) control->setFocus(Qt::TabFocusReason);
+}
+
+void focusCell(PictureBox* area, int cell) {
+    framedCellOf()[area] = cell;
+    if (!QAccessible::isActive() || cell < 0 || cell >= cellNames(area).size()) return;
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(area);
+    if (!picture) return;
+    if (QAccessibleInterface* thumbnail = picture->child(cell)) {
+        QAccessibleEvent focus(thumbnail, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void announcePage(QWidget* textWindow, const QString& before) {
@@ -226,13 +400,46 @@ void announcePage(QWidget* textWindow, const QString& before) {
     const QString now = static_cast<QLabel*>(textWindow)->text();
     QAccessibleTextUpdateEvent changed(textWindow, 0, before, now);
     QAccessible::updateAccessibility(&changed);
-    // The reader's attention on the text window, so the page is read out.
-    if (textWindow->focusPolicy() == Qt::NoFocus) textWindow->setFocusPolicy(Qt::ClickFocus);
-    if (!textWindow->hasFocus()) textWindow->setFocus(Qt::OtherFocusReason);
-    else {
-        QAccessibleEvent name(textWindow, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&name);
+    // The keyboard goes on being handled by the window; what is left focused is a control
+    // hidden with the screen it was on (a caption of the choice).
+    if (QWidget* held = QApplication::focusWidget(); held && held->window() == textWindow->window() && held != textWindow)
+        held->clearFocus();
+    // A new object for the new page, which takes the reader's focus; the one before goes.
+    const auto old = pageOf().find(textWindow);
+    const QAccessible::Id before_id = old == pageOf().end() ? 0 : old->second;
+    auto* page = new PageAccessible(textWindow, pageText(textWindow));
+    page->current = true;
+    pageOf()[textWindow] = QAccessible::registerAccessibleInterface(page);
+    if (old == pageOf().end())
+        QObject::connect(textWindow, &QObject::destroyed, [textWindow] { pageOf().erase(textWindow); });
+    QAccessibleEvent added(page, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&added);
+    QAccessibleEvent focus(page, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+    if (before_id) {
+        if (auto* gone = QAccessible::accessibleInterface(before_id)) {
+            static_cast<PageAccessible*>(gone)->current = false;
+            QAccessibleEvent removed(gone, QAccessible::ObjectDestroyed);
+            QAccessible::updateAccessibility(&removed);
+        }
+        QAccessible::deleteAccessibleInterface(before_id);
     }
+}
+
+void announceStatus(QWidget* window, const QString& text) {
+    if (!QAccessible::isActive() || text.trimmed().isEmpty()) return;
+    auto* announcer = window->findChild<QWidget*>(QLatin1String(kAnnouncer), Qt::FindDirectChildrenOnly);
+    if (!announcer) {
+        announcer = new QWidget(window);
+        announcer->setObjectName(QLatin1String(kAnnouncer));
+        announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        announcer->setFocusPolicy(Qt::NoFocus);
+        announcer->setGeometry(0, 0, 0, 0);
+    }
+    // Shown anew with the message as its name: the showing is what is announced.
+    announcer->hide();
+    announcer->setAccessibleName(text.trimmed());
+    announcer->show();
 }
 
 void announceChoice(QWidget* first, const QStringList& captions) {

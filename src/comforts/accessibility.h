@@ -34,9 +34,19 @@ struct AccessibleCells {
 };
 void setAccessibleCells(PictureBox* area, const QObject* owner, AccessibleCells cells);
 
+// The keyboard's frame moved onto a control: it takes the keyboard focus, which is what
+// screen readers follow and say.
+void focusControl(QWidget* control);
+// The frame moved onto a thumbnail of the gallery's grid (its place on the page), told to
+// screen readers as a move of the focus.
+void focusCell(PictureBox* area, int cell);
+
 // A new page in the text window (`before` was there until now), told to a listening
 // screen reader: the text changes and the reader's attention goes to it.
 void announcePage(QWidget* textWindow, const QString& before);
+// A status message (a picture's number, a room's track, a notice), announced to a
+// listening screen reader without moving its focus.
+void announceStatus(QWidget* window, const QString& text);
 // A choice's captions, told the same way: the first caption takes the attention and
 // says both.
 void announceChoice(QWidget* first, const QStringList& captions);

@@ -333,6 +333,7 @@ void Comforts::showFocus(QWidget* target) {
     focusMark_->setGeometry(area.adjusted(-3, -3, 3, 3));
     focusMark_->show();
     focusMark_->raise();
+    focusControl(target);
 }
 
 void Comforts::hideFocus() {
@@ -384,6 +385,18 @@ bool Comforts::advance() {
     return press(form_.imgAhead);
 }
 
+// A key that reads on while a transition runs (its advance button is off until the
+// picture has changed) is kept and acted on as the transition ends: a reader who does
+// not watch the picture, or hears the page before it has finished changing, loses no
+// key press.
+bool Comforts::advanceByKey() {
+    if (advance()) return true;
+    if (form_.Ended || !form_.imgAhead->isVisibleTo(&form_) || form_.imgAhead->isEnabled() || choicesShown())
+        return false;
+    heldAdvance_ = true;
+    return true;
+}
+
 // The menu bar, opened at its first menu that can be opened: the arrows, Enter and Escape
 // then work as in any program's menus.
 bool Comforts::openMenuBar() {
@@ -398,6 +411,17 @@ bool Comforts::openMenuBar() {
         }
     }
     return false;
+}
+
+// The words on screen outside the story: the text window's line and, in the gallery, its
+// page; the picture's number while one is open.
+QString Comforts::statusLine() const {
+    if (inStory() || form_.Ended) return QString();
+    if (form_.CGMode && form_.CGFullView) return QStringLiteral("CG %1").arg(form_.CGSelected);
+    QStringList parts;
+    for (const QLabel* label : {static_cast<const QLabel*>(form_.Label2), static_cast<const QLabel*>(form_.Label1)})
+        if (label->isVisibleTo(&form_) && !label->text().trimmed().isEmpty()) parts << label->text().trimmed();
+    return parts.join(QLatin1Char(' '));
 }
 
 // ---- the gallery's grid ----
@@ -425,6 +449,7 @@ bool Comforts::moveCell(int across, int down) {
     }
     chooseCell(true);
     form_.Picture1_MouseMove(0, 0, kCellWidth * column + kCellWidth / 2, kCellHeight * row + kCellHeight / 2);
+    focusCell(form_.Picture1, row * kColumns + column);
     return true;
 }
 
@@ -452,6 +477,13 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Hide:
         if (watched == focusTarget_) hideFocus();
+        return false;
+    case QEvent::EnabledChange:
+        if (watched == form_.imgAhead && heldAdvance_ && form_.imgAhead->isEnabled()) {
+            heldAdvance_ = false;
+            // (After the transition's own tick has finished.)
+            QMetaObject::invokeMethod(this, [this] { advance(); }, Qt::QueuedConnection);
+        }
         return false;
     case QEvent::WindowDeactivate:
         if (watched == form_.window()) {  // Ctrl's release may go elsewhere
@@ -504,8 +536,14 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return handleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        // What a key changes in the text shown outside the story (a room's track, the
+        // gallery's page, the extras' lock) is told to screen readers, as it is seen.
+        const QString before = statusLine();
+        const bool used = handleKey(static_cast<QKeyEvent*>(event));
+        if (const QString after = statusLine(); used && after != before) announceStatus(&form_, after);
+        return used;
+    }
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Control) {
@@ -579,18 +617,18 @@ bool Comforts::handleKey(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_PageDown:
-        return advance();
+        return advanceByKey();
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (activateFocus()) return true;
-        if (advance()) return true;
+        if (advanceByKey()) return true;
         if (!focusTargets().empty()) {
             moveFocus(+1);
             return true;
         }
         return false;
     case Qt::Key_Right:
-        if (press(form_.CGGo) || press(form_.MusicGo) || advance()) return true;
+        if (press(form_.CGGo) || press(form_.MusicGo) || advanceByKey()) return true;
         if (rooms) return false;
         moveFocus(+1);
         return true;

@@ -140,12 +140,14 @@ private:
     bool inStory() const;
     // What Tab and the arrows move between on this screen, in reading order.
     std::vector<QWidget*> focusTargets() const;
+    QString statusLine() const;
     void moveFocus(int step);
     void showFocus(QWidget* target);
     void hideFocus();
     bool activateFocus();
     void keepFocus();
     bool advance();
+    bool advanceByKey();
     bool openMenuBar();
     bool galleryGrid() const;
     bool moveCell(int across, int down);
@@ -193,6 +195,7 @@ private:
     bool choiceOffered_ = false;
     int wheelTurn_ = 0;  // the part of a notch turned so far
     bool altAlone_ = false;    // Alt is down, and no other key came with it
+    bool heldAdvance_ = false;  // a key read on during a transition: done once it ends
     bool cellChosen_ = false;  // the gallery's frame was moved by the keys
     bool pointerHidden_ = false;
     QPoint pointerAt_;  // where the pointer was hidden

@@ -56,10 +56,33 @@ def page_text():
     return windows[0].name.replace('\r', '').replace('\n', '') if windows else ''
 
 
-# The title screen: its buttons by their names, as push buttons.
+def shown_buttons():
+    return [n for n in nodes() if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and showing(n)]
+
+
+def top(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+
+
+# The title screen: its buttons by their names, as push buttons, in the order they are
+# seen from top to bottom; the extras not opened yet (none in a fresh game) as the
+# picture shows them, "？？？", and unavailable; nothing else.
 for name in ['ニューゲーム', 'ロード', 'おわり']:
     button(name)
-print('accessibility: title buttons found by name')
+time.sleep(0.5)
+title = shown_buttons()
+names = [n.name for n in title]
+if names != ['ニューゲーム', 'ロード', '？？？', '？？？', '？？？', '？？？', 'おわり']:
+    fail('the title offers %r' % names)
+if [top(n) for n in title] != sorted(top(n) for n in title):
+    fail('the title\'s buttons are not in their order on screen: %r' % [(n.name, top(n)) for n in title])
+for n in title:
+    if n.name == '？？？' and n.getState().contains(pyatspi.STATE_SENSITIVE):
+        fail('a locked extras button is offered as available')
+windows = [n for n in nodes() if n.description == '本文' and showing(n)]
+if windows and windows[0].name != windows[0].name.strip():
+    fail('the title\'s text window is named by blanks: %r' % windows[0].name)
+print('accessibility: title buttons found by name, in order, the locked ones unavailable')
 
 # A new game: the first page's text, then the next one after the advance button.
 press(button('ニューゲーム'))
@@ -96,3 +119,21 @@ print('accessibility: %d pages read through the advance button' % len(seen))
 for caption in captions:
     button(caption)
 print('accessibility: the choice offers ' + ' / '.join(captions))
+
+# The first caption taken: the page after it offers no caption, empty or stale.
+press(button(captions[0]))
+wait_for('the page after the choice', lambda n: n.description == '本文' and showing(n) and
+         n.name.replace('\r', '').replace('\n', '') not in seen)
+time.sleep(0.5)
+left = [(n.name, n.description) for n in shown_buttons() if n.name != '次へ']
+if left:
+    fail('the page after the choice still offers %r' % left)
+print('accessibility: no caption left after the choice')
+
+# A save through the menu: its notice is announced, a status message with its words.
+items = [n for n in nodes() if n.name == 'セーブ１' and n.getRole() == pyatspi.ROLE_MENU_ITEM]
+action = items[0].queryAction()
+action.doAction(0)
+wait_for('the save\'s notice', lambda n: n.getRole() == pyatspi.ROLE_NOTIFICATION and showing(n) and
+         'セーブ' in n.name)
+print('accessibility: the save\'s notice is announced')

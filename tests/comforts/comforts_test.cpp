@@ -96,11 +96,17 @@ TEST_F(Comforts, EveryAdvanceKeyAndTheWheelTurnThePageAsAClickDoes) {
         input();
         EXPECT_EQ(page(), clickPage);
         EXPECT_EQ(media.requests, clickRequests);
-        // During the transition the button is off, and so are the keys.
+        // During the transition the button is off: a key is kept until the transition
+        // ends and then reads on (a reader who does not watch the picture loses no key);
+        // the wheel does nothing.
         ASSERT_FALSE(form->imgAhead->isEnabled());
         const QString during = page();
         input();
+        input();
         EXPECT_EQ(page(), during);
+        finishTransition();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(page(), std::string(name).starts_with("wheel") ? during : QStringLiteral("before the choice\r\n"));
         comforts.reset();
     }
 }

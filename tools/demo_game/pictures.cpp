@@ -819,6 +819,7 @@ void writeScreens(const QString& root) {
 }
 
 void writeButtons(const QString& root) {
+    // (The captions are the words the player gives screen readers for these buttons.)
     const ButtonStyle title{QColor(0xfd, 0xf3, 0xdc), QColor(0xe9, 0xc9, 0x8f), QColor(0x7a, 0x5a, 0x2a), QColor(0x2a, 0x1f, 0x3d)};
     const ButtonStyle locked{QColor(0xdc, 0xdc, 0xdc), QColor(0xa4, 0xa4, 0xa8), QColor(0x60, 0x60, 0x66), QColor(0x50, 0x50, 0x58)};
     const ButtonStyle load{QColor(0xe4, 0xf2, 0xff), QColor(0x9c, 0xc8, 0xee), QColor(0x2c, 0x5a, 0x8a), QColor(0x14, 0x24, 0x48)};
@@ -827,12 +828,12 @@ void writeButtons(const QString& root) {
         QString caption;
         const ButtonStyle& style;
     } buttons[] = {
-        {"NewGame.bmp", QStringLiteral("はじめから"), title},
-        {"loadGame.bmp", QStringLiteral("つづきから"), title},
-        {"cgagain.bmp", QStringLiteral("CGギャラリー"), title},
+        {"NewGame.bmp", QStringLiteral("ニューゲーム"), title},
+        {"loadGame.bmp", QStringLiteral("ロード"), title},
+        {"cgagain.bmp", QStringLiteral("CGモード"), title},
         {"sceneagain.bmp", QStringLiteral("シーン回想"), title},
-        {"music.bmp", QStringLiteral("音楽室"), title},
-        {"anime.bmp", QStringLiteral("ムービー"), title},
+        {"music.bmp", QStringLiteral("音楽鑑賞"), title},
+        {"anime.bmp", QStringLiteral("ムービー鑑賞"), title},
         {"End.bmp", QStringLiteral("おわり"), title},
         {"hatena.bmp", QStringLiteral("？？？"), locked},
         {"load1.bmp", QStringLiteral("ロード１"), load},
