@@ -129,6 +129,23 @@ def key(name, *then):
         print(name, now, flush=True)
 
 
+def tab_to(target, most=8):
+    """Tab along the buttons until the frame is on `target` (what lies between is not
+    checked); the last press is checked as any key's."""
+    for _ in range(most):
+        before = len(said())
+        subprocess.run(['xdotool', 'key', 'Tab'], check=True, timeout=30)
+        settle()
+        now = said()[before:]
+        if explore:
+            print('Tab', now, flush=True)
+        if now[-1:] == [target]:
+            heard.append(('Tab', now))
+            expected.append(('Tab', ['tab', target]))
+            return
+    fail('Tab never reached %r' % target)
+
+
 def page(text):
     """Return: the next page (a key pressed while a transition runs waits for its end)."""
     key('Return', 'return', text)
@@ -175,8 +192,10 @@ for said_then in [button('ニューゲーム'), button('ロード'), button('CG�
     key('Tab', 'tab', said_then)
 key('Return', 'return', status('ゲームをクリアーしてください。'))
 # A new game: every page before the choice, the choice (its first caption, with both),
-# the pages after the first caption.
-key('Tab', 'tab', button('ニューゲーム'))
+# the pages after the first caption. The frame stayed on the locked button Return pressed:
+# on from there, round to the first button.
+key('Tab', 'tab', button('音楽鑑賞'))
+tab_to(button('ニューゲーム'))
 pages_read = [spoken(t) for t in before_choice] + [spoken(t) for t in after_first[:10 - len(before_choice)]]
 skimmed = pages_read[1]  # (paged on from while it is said)
 page(pages_read[0])

@@ -26,6 +26,9 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$scratch/display")" QT_QPA_PLATFORM=xcb
 cp -r "$demo"/. "$scratch/game"/ 2>/dev/null || { mkdir -p "$scratch/game" && cp -r "$demo"/. "$scratch/game"/; }
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/share"
+# A reader who asked for a note on each save (off by default): the probe hears it.
+mkdir -p "$XDG_CONFIG_HOME/Tessaroon"
+printf '[notice]\nsave=true\n' > "$XDG_CONFIG_HOME/Tessaroon/Tessaroon.conf"
 export XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export player game="$scratch/game" OUT here

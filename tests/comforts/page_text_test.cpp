@@ -150,7 +150,8 @@ TEST_F(ReadersTools, TheWindowAsAScreenReaderFindsIt) {
     form->NewGameImage_Click();
     QAccessibleInterface* text = iface(form->Label1);
     EXPECT_EQ(text->role(), QAccessible::StaticText);
-    EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("「おはよう」\r\n窓をあけた。\r\n"));
+    // Named by its lines, without the blanks and line ends around them.
+    EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("「おはよう」\n窓をあけた。"));
     ASSERT_NE(text->textInterface(), nullptr);
     EXPECT_EQ(text->textInterface()->text(0, 6), QStringLiteral("「おはよう」"));
     key(Qt::Key_Space);

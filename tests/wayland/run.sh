@@ -30,6 +30,9 @@ for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break; sle
 
 mkdir -p "$scratch/game" && cp -r "$demo"/. "$scratch/game"/
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/share"
+# A reader who asked for a note on each save (off by default): the probe hears it.
+mkdir -p "$XDG_CONFIG_HOME/Tessaroon"
+printf '[notice]\nsave=true\n' > "$XDG_CONFIG_HOME/Tessaroon/Tessaroon.conf"
 mkdir -p "$HOME"
 export QT_QPA_PLATFORM=wayland player game="$scratch/game" OUT here
 dbus-run-session -- bash "$here/in_session.sh" < /dev/null 2> "$OUT/session.log"
