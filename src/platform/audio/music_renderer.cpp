@@ -4,6 +4,7 @@
 #include "platform/audio/audio_format.h"
 #include "platform/audio/midi_file.h"
 #include "platform/audio/library_log.h"
+#include "platform/audio/sound.h"
 
 #include <fluidsynth.h>
 
@@ -41,7 +42,12 @@ struct MusicRenderer::Engine {
 
     // Loads the first of `fonts` that FluidSynth can read; `loaded` tells which.
     Engine(const std::vector<std::filesystem::path>& fonts, double gain, std::optional<std::filesystem::path>* loaded) {
-        settings = new_fluid_settings();
+        {
+            // FluidSynth's settings ask SDL for its audio devices when SDL's audio is up:
+            // not while the output thread brings it up.
+            std::lock_guard sdl(sdlAudioMutex());
+            settings = new_fluid_settings();
+        }
         fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
         fluid_settings_setnum(settings, "synth.gain", gain);
         // Loads only the samples of the instruments a piece selects: FluidR3 takes about
