@@ -224,6 +224,9 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
         backlog_.chose(form_.lblSel[index]->text());
     });
     qApp->installEventFilter(this);
+    // Everything here acts on the form: with it gone, the application's events are left
+    // alone (a new window may come, as a test's next form does).
+    connect(&form_, &QObject::destroyed, this, [this] { qApp->removeEventFilter(this); });
 }
 
 Comforts::~Comforts() {

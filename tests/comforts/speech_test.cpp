@@ -223,6 +223,7 @@ protected:
     }
     void TearDown() override { comforts.reset(); }
     void startWithComforts() {
+        comforts.reset();  // they belong to the form that goes now
         start();
         form->VoiceFlag = 1;
         for (int i = 0; i < 3; ++i) form->Timer2_Timer();
