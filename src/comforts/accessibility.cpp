@@ -402,6 +402,9 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     if (qobject_cast<PictureBox*>(w)) return new PictureAccessible(w);
     if (w->objectName() == QLatin1String("textWindow")) return new TextWindowAccessible(w);
     if (auto* list = qobject_cast<QComboBox*>(w); list && !list->isEditable()) return new ListAccessible(list);
+    // A box holding a row of choices (radio buttons): a group named by its label, which
+    // readers say as the focus comes into it.
+    if (w->objectName() == QLatin1String(kChoiceGroup)) return new QAccessibleWidget(w, QAccessible::Grouping);
     return nullptr;
 }
 
