@@ -7,7 +7,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QPointer>
 
@@ -318,6 +320,75 @@ void CellAccessible::doAction(const QString& action) {
 // announce each time it shows (as they do a desktop's notifications).
 constexpr const char* kAnnouncer = "statusAnnouncer";
 
+// A list one of whose entries is chosen (the settings window's sizes and fittings): named
+// by its label, its chosen entry given as its text (the one way screen readers find a
+// closed list's value here), and each new choice told as a change of that text, which
+// they say while the list has the focus.
+class ListAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {
+        QObject::connect(list, &QComboBox::currentTextChanged, list,
+                         [list, before = list->currentText()](const QString& now) mutable {
+                             if (now == before) return;
+                             // The new entry first, then the old one out after it: told
+                             // the other way round, readers take the old entry's going
+                             // for a deleted selection and say so.
+                             QAccessibleTextInsertEvent added(list, 0, now);
+                             QAccessible::updateAccessibility(&added);
+                             QAccessibleTextRemoveEvent gone(list, int(now.size()), before);
+                             QAccessible::updateAccessibility(&gone);
+                             before = now;
+                         });
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return current();
+        return QAccessibleWidget::text(t);  // the name: the form's label beside it
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = list()->view() && list()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction()) list()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // The text interface: the chosen entry, all of it selected as a list's entry is.
+    void selection(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+    }
+    int selectionCount() const override { return current().isEmpty() ? 0 : 1; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return current().mid(start, end - start); }
+    int characterCount() const override { return int(current().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = 0;
+        *end = std::max(offset, 0);
+        return QString();
+    }
+
+private:
+    QComboBox* list() const { return static_cast<QComboBox*>(widget()); }
+    QString current() const { return list()->currentText(); }
+};
+
 class AnnouncerAccessible : public QAccessibleWidget {
 public:
     explicit AnnouncerAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
@@ -330,6 +401,10 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     if (qobject_cast<ImageButton*>(w) || qobject_cast<ClickLabel*>(w)) return new PressableAccessible(w);
     if (qobject_cast<PictureBox*>(w)) return new PictureAccessible(w);
     if (w->objectName() == QLatin1String("textWindow")) return new TextWindowAccessible(w);
+    if (auto* list = qobject_cast<QComboBox*>(w); list && !list->isEditable()) return new ListAccessible(list);
+    // A box holding a row of choices (radio buttons): a group named by its label, which
+    // readers say as the focus comes into it.
+    if (w->objectName() == QLatin1String(kChoiceGroup)) return new QAccessibleWidget(w, QAccessible::Grouping);
     return nullptr;
 }
 

@@ -22,6 +22,10 @@ class PictureBox;
 // the first answer it gets for a control). Called again, it does nothing.
 void installAccessibleControls();
 
+// The object name of a box that holds a row of choices beside a form's label: screen
+// readers take it for a group of that name.
+inline constexpr char kChoiceGroup[] = "choiceGroup";
+
 // The names of the window's controls, in Japanese like the rest of the player.
 void nameControls(MainForm& form);
 

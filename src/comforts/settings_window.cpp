@@ -3,6 +3,7 @@
 
 #include "app/preferences.h"
 #include "app/scaling.h"
+#include "comforts/accessibility.h"
 #include "comforts/comforts.h"
 
 #include <QAction>
@@ -45,11 +46,16 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     auto* skipGroup = new QButtonGroup(this);
     skipGroup->addButton(skipRead);
     skipGroup->addButton(skipAll);
-    auto* skipRow = new QHBoxLayout;
+    // The two choices sit in a box of their own, named by the row's label, so that a
+    // screen reader coming to one of them says which question they answer.
+    auto* skipBox = new QWidget(this);
+    skipBox->setObjectName(QLatin1String(kChoiceGroup));
+    auto* skipRow = new QHBoxLayout(skipBox);
+    skipRow->setContentsMargins(0, 0, 0, 0);
     skipRow->addWidget(skipRead);
     skipRow->addWidget(skipAll);
     skipRow->addStretch();
-    form->addRow(QStringLiteral("スキップ (Ctrl):"), skipRow);
+    form->addRow(QStringLiteral("スキップ (Ctrl):"), skipBox);
 
     pageMs = new QSpinBox(this);
     pageMs->setRange(kMinPageMs, kMaxPageMs);

@@ -7,8 +7,8 @@ voice-busy is there while one is said). Each key is pressed once the voice has b
 silent for a while; the lines said are then compared with what the reader should hear:
 the title's buttons where the frame goes, the extras' status, every page in the order of
 the script (each said once, and one cut off by the key that pages on while it is said),
-the choice's captions and the menus of a save. Set ORCA_EXPLORE=1 to print what is said
-instead."""
+the choice's captions, the menus of a save and the settings window's controls with
+their values. Set ORCA_EXPLORE=1 to print what is said instead."""
 import os
 import subprocess
 import sys
@@ -220,6 +220,21 @@ if heard[-1][1] == ['return']:
 end = time.time() + 10
 while time.time() < end and not os.path.exists(os.path.join(os.path.dirname(sys.argv[1]), 'save1.dat')):
     time.sleep(0.05)
+
+# The settings window (Ctrl+Comma): each control says its label and its current value as
+# Tab comes to it, a list its new entry as the arrows choose it; Escape closes it.
+key('ctrl+comma', 'left control', '環境設定 dialog.', 'ウィンドウの大きさ: combo box.', '1倍.')
+key('Tab', 'tab', '画面に合わせる: combo box.', 'くっきり.')
+key('Down', 'なめらか')
+check_box = lambda name: name + ' check box not checked.'
+for said_then in [[check_box('フルスクリーン')], [check_box('ウィンドウの大きさを自由に変える')],
+                  ['スキップ (Ctrl): panel.', '既読のみ.', 'selected radio button'],
+                  ['オートの待ち時間 (A): 1500 ミリ秒 spin button.'], ['1文字ごとに: 60 ミリ秒 spin button.'],
+                  [check_box('本文をクリップボードに送る (C)')], [check_box('本文を読み上げる (V)')],
+                  [check_box('セーブしたことを知らせる')], [button('閉じる')],
+                  ['ウィンドウの大きさ: combo box.', '1倍.']]:
+    key('Tab', 'tab', *said_then)
+key('Escape', 'escape')
 
 if explore:
     print('stopped:', lines_of(stopped_file))

@@ -7,6 +7,7 @@
 #include "comforts/settings_window.h"
 #include "support/form_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,6 +174,37 @@ TEST_F(ComfortSettings, TheSizesOfferedAreTheOnesTheScreenHolds) {
     EXPECT_TRUE(scaling->resizable());
     EXPECT_NE(form->minimumSize(), form->maximumSize());
     EXPECT_EQ(stored(QStringLiteral("window/resizable")).toBool(), true);
+}
+
+// A screen reader hears each list by the label beside it and with its chosen entry, given
+// as the list's text (the one way readers find a closed list's value; that a new entry is
+// said as the arrows choose it, the Orca test hears). The skip choices are a group named
+// by their label.
+TEST_F(ComfortSettings, ScreenReadersHearEachListsLabelAndChosenEntry) {
+    run();
+    form->config->actions().last()->trigger();
+    SettingsWindow* w = window();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        QComboBox* list;
+        const char* label;
+        const char* value;
+    } lists[] = {{w->scale, "ウィンドウの大きさ:", "1倍"}, {w->fit, "画面に合わせる:", "くっきり"}};
+    for (const auto& c : lists) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::ComboBox);
+        EXPECT_EQ(list->text(QAccessible::Name), QString::fromUtf8(c.label));
+        EXPECT_EQ(list->text(QAccessible::Value), QString::fromUtf8(c.value));
+        QAccessibleTextInterface* text = list->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(0, text->characterCount()), QString::fromUtf8(c.value));
+    }
+
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(w->skipRead)->parent();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("スキップ (Ctrl):"));
 }
 
 }  // namespace
