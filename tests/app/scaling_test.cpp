@@ -173,6 +173,14 @@ protected:
         scaling->show();
         QApplication::setActiveWindow(form.get());
     }
+    // The title in a window the player has dragged to `size` (free resizing chosen).
+    void titleDraggedTo(QSize size) {
+        run(1);
+        scaling->setResizable(true);
+        toTitle();
+        form->resize(size);
+        QCoreApplication::processEvents();
+    }
     // The text of the notice shown beside the window, if any.
     QString notice() const {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -395,11 +403,7 @@ TEST_F(Scaled, SharpSmoothAndWholeFitTheirOwnWay) {
 
 // A movie's picture scales with the picture area it is drawn into.
 TEST_F(Scaled, AMovieScalesWithThePictureArea) {
-    run(1);
-    scaling->setResizable(true);
-    toTitle();
-    form->resize(QSize(1760, 1620));
-    QCoreApplication::processEvents();
+    titleDraggedTo(QSize(1760, 1620));
     ASSERT_TRUE(scaling->fitted());
     QImage frame(64, 48, QImage::Format_RGB32);
     frame.fill(QColor(255, 0, 0));
@@ -419,11 +423,7 @@ TEST_F(Scaled, AMovieScalesWithThePictureArea) {
 // into one it had handed over before: after a rewind, or a loop, the same image (and its
 // cache key) comes back with other pixels, and those are what is shown.
 TEST_F(Scaled, AMoviePictureDrawnAgainIntoTheSameImageIsShownAnew) {
-    run(1);
-    scaling->setResizable(true);
-    toTitle();
-    form->resize(QSize(1760, 1620));
-    QCoreApplication::processEvents();
+    titleDraggedTo(QSize(1760, 1620));
     ASSERT_TRUE(scaling->fitted());
     ASSERT_EQ(scaling->mode(), ScaleMode::Sharp);
     const double f = scaling->placement().factor;
