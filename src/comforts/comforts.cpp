@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QCursor>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -198,6 +199,14 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
     });
 
     connect(&form_, &MainForm::pageShown, this, &Comforts::pageShown);
+    // Whichever way the menus close (Escape twice, a command, a dialog it opened), the
+    // keyboard's focus comes back to the window or a menu hides.
+    const auto menuMayHaveClosed = [this] {
+        if (frameBeforeMenu_)
+            QMetaObject::invokeMethod(this, &Comforts::restoreFrameAfterMenu, Qt::QueuedConnection);
+    };
+    connect(qApp, &QApplication::focusChanged, this, menuMayHaveClosed);
+    for (QMenu* menu : form_.findChildren<QMenu*>()) connect(menu, &QMenu::aboutToHide, this, menuMayHaveClosed);
     connect(&form_, &MainForm::storyStarted, this, [this] {
         backlog_.clear();
         pending_.clear();
@@ -408,12 +417,26 @@ bool Comforts::openMenuBar() {
     for (QAction* action : bar->actions()) {
         if (action->isVisible() && action->isEnabled() && action->menu()) {
             stopSkip();
+            frameBeforeMenu_ = focused();
             hideFocus();
             bar->setActiveAction(action);
             return true;
         }
     }
     return false;
+}
+
+// The frame the keys' menu took away comes back where it was once the menus, and what
+// they opened (a dialog, a message box), have closed, unless that screen has gone.
+void Comforts::restoreFrameAfterMenu() {
+    if (!frameBeforeMenu_) return;
+    if (QApplication::activePopupWidget()) return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != form_.window()) return;
+    if (QMenuBar* bar = form_.menuBar(); bar && bar->activeAction()) return;
+    QWidget* target = frameBeforeMenu_;
+    frameBeforeMenu_ = nullptr;
+    const std::vector<QWidget*> targets = focusTargets();
+    if (std::find(targets.begin(), targets.end(), target) != targets.end()) showFocus(target);
 }
 
 // The words on screen outside the story: the text window's line and, in the gallery, its
@@ -497,6 +520,9 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+    // (The bar lets go of its last lit title with a key and may keep the keyboard.)
+    if (frameBeforeMenu_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        QMetaObject::invokeMethod(this, &Comforts::restoreFrameAfterMenu, Qt::QueuedConnection);
     // The mouse is back, over any window of ours (the backlog, a message box): its
     // pointer shows where it acts. (Qt also sends moves of its own when the screen
     // changes under a still pointer.)
@@ -517,6 +543,17 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
     // With a menu, a message box or a dialog open the keys and the wheel are theirs. An
     // open menu hands the keys it has no use for (Left, Right) to the menu bar, a widget
     // of this window: they are the bar's, to move along it, never the story's.
+    // A command of the bar itself (バージョン情報) is lit without a menu open: the keys that
+    // reach the window's focus are the bar's until it goes out.
+    if (QMenuBar* bar = form_.menuBar(); bar && bar->activeAction() && !QApplication::activePopupWidget() &&
+                                         widget != bar && (event->type() == QEvent::KeyPress ||
+                                                           event->type() == QEvent::KeyRelease)) {
+        if (forwardingToBar_) return true;  // one the bar did not want, on its way back up
+        forwardingToBar_ = true;
+        QCoreApplication::sendEvent(bar, event);
+        forwardingToBar_ = false;
+        return true;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove &&
         (QApplication::activePopupWidget() || qobject_cast<QMenuBar*>(widget) ||
          (QApplication::activeModalWidget() && QApplication::activeModalWidget() != form_.window())))
@@ -565,6 +602,7 @@ bool Comforts::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseButtonPress) {
             altAlone_ = false;
             chooseCell(false);
+            frameBeforeMenu_ = nullptr;
             if (!focusMark_->isHidden()) hideFocus();
         }
         return false;

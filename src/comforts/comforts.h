@@ -149,6 +149,7 @@ private:
     bool advance();
     bool advanceByKey();
     bool openMenuBar();
+    void restoreFrameAfterMenu();
     bool galleryGrid() const;
     bool moveCell(int across, int down);
     void chooseCell(bool chosen);
@@ -190,12 +191,14 @@ private:
     QWidget* focusMark_ = nullptr;
     QWidget* cellMark_ = nullptr;  // over the gallery's frame, while the keys move it
     QPointer<QWidget> focusTarget_;
+    QPointer<QWidget> frameBeforeMenu_;  // where the frame was when the keys opened a menu
     QWidget* autoMark_ = nullptr;
     bool autoOn_ = false;
     bool choiceOffered_ = false;
     int wheelTurn_ = 0;  // the part of a notch turned so far
     bool altAlone_ = false;    // Alt is down, and no other key came with it
     bool heldAdvance_ = false;  // a key read on during a transition: done once it ends
+    bool forwardingToBar_ = false;
     bool cellChosen_ = false;  // the gallery's frame was moved by the keys
     bool pointerHidden_ = false;
     QPoint pointerAt_;  // where the pointer was hidden

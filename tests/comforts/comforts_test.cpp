@@ -731,6 +731,44 @@ TEST_F(Comforts, WithAMenuOrADialogOpenTheKeysAreTheirs) {
     EXPECT_EQ(comforts->focused(), nullptr);
 }
 
+// A menu opened by the keys takes the frame away while it is open and gives it back to
+// the control it was on once it closes, however it closes: Enter there is what it was.
+TEST_F(Comforts, AMenuOpenedByTheKeysGivesTheFrameBack) {
+    start();
+    toTitle();
+    comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    const auto press = [this](Qt::Key k) {
+        QWidget* to = QApplication::activePopupWidget();
+        QTest::keyClick(to ? to->windowHandle() : form->windowHandle(), k);
+    };
+    const std::pair<const char*, std::function<void()>> closers[] = {
+        {"Escape twice", [&] { press(Qt::Key_Escape); press(Qt::Key_Escape); }},
+        {"the about box", [&] {
+             press(Qt::Key_Left);  // round the bar to バージョン情報
+             press(Qt::Key_Return);
+             ASSERT_NE(form->frmAbout.data(), nullptr);
+             form->frmAbout->close();
+         }},
+    };
+    for (const auto& [name, close] : closers) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 16 && comforts->focused() != form->CGImage; ++i) key(Qt::Key_Tab);
+        ASSERT_EQ(comforts->focused(), form->CGImage);
+        key(Qt::Key_F10);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(comforts->focused(), nullptr);
+        close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->menuBar()->activeAction(), nullptr);
+        EXPECT_EQ(comforts->focused(), form->CGImage);
+        EXPECT_EQ(form->focusWidget(), form->CGImage);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(comforts->focused(), form->SceneImage);
+    }
+}
+
 TEST_F(Comforts, UnusedTheyChangeNothing) {
     auto run = [this](bool withComforts) {
         startStory();
