@@ -10,7 +10,6 @@
 #include "app/screenshot.h"
 #include "app/text_pipe.h"
 #include "comforts/comforts.h"
-#include "comforts/page_text.h"
 #include "comforts/settings_window.h"
 #include "app/translations.h"
 #include "platform/game_folder.h"
@@ -152,11 +151,7 @@ int main(int argc, char** argv) {
     tess::addSettingsItem(form, *form.config, comforts, &scaling);
     // A learner's pipe: each page's text as one line on standard output, and nothing else,
     // written by a thread of its own so that a reader who stops reading never stops us.
-    if (pageLines) {
-        QObject::connect(&form, &tess::MainForm::pageShown, [&pageLines](const QString& page) {
-            pageLines->write(tess::pageAsOneLine(page).toUtf8() + '\n');
-        });
-    }
+    if (pageLines) comforts.printPagesTo(*pageLines);
     scaling.show();
     // For measuring start-up: leave as soon as the window has been painted once.
     FirstPaintQuit quitter;

@@ -158,19 +158,32 @@ int BacklogView::entryAt(QPoint at, bool* onVoice) const {
     return -1;
 }
 
+void BacklogView::step(int by) {
+    if (shown_.empty()) return;
+    int at = int(shown_.size()) - 1;
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        if (shown_[i].entry == framed_) at = int(i);
+    at = std::clamp(at + by, 0, int(shown_.size()) - 1);
+    frame(shown_[std::size_t(at)].entry);
+}
+
+void BacklogView::turnPage(int by) {
+    verticalScrollBar()->triggerAction(by < 0 ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
+}
+
+void BacklogView::returnToFramed() {
+    if (framed_ >= 0) emit returnRequested(framed_);
+}
+
+void BacklogView::playFramed() {
+    if (const Shown* s = shownOf(framed_); s && s->voice) emit voiceRequested(framed_);
+}
+
 void BacklogView::keyPressEvent(QKeyEvent* event) {
-    auto step = [this](int by) {
-        if (shown_.empty()) return;
-        int at = int(shown_.size()) - 1;
-        for (std::size_t i = 0; i < shown_.size(); ++i)
-            if (shown_[i].entry == framed_) at = int(i);
-        at = std::clamp(at + by, 0, int(shown_.size()) - 1);
-        frame(shown_[std::size_t(at)].entry);
-    };
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Backspace:
-        emit closeRequested();
+        leave();
         return;
     case Qt::Key_Up:
         step(-1);
@@ -185,17 +198,17 @@ void BacklogView::keyPressEvent(QKeyEvent* event) {
         if (!shown_.empty()) frame(shown_.back().entry);
         return;
     case Qt::Key_PageUp:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        turnPage(-1);
         return;
     case Qt::Key_PageDown:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        turnPage(+1);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (framed_ >= 0) emit returnRequested(framed_);
+        returnToFramed();
         return;
     case Qt::Key_Space:
-        if (const Shown* s = shownOf(framed_); s && s->voice) emit voiceRequested(framed_);
+        playFramed();
         return;
     default:
         event->accept();  // nothing reaches the game under the backlog

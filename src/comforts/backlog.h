@@ -72,6 +72,13 @@ public:
     // The entry shown at a point of the viewport, and whether the point is on its voice's
     // mark; -1 when none is there.
     int entryAt(QPoint at, bool* onVoice = nullptr) const;
+    // What its keys do, for a gamepad too: the frame a page on, the view a screen on, a
+    // return to the framed page, and closing.
+    void step(int by);
+    void turnPage(int by);
+    void returnToFramed();
+    void playFramed();
+    void leave() { emit closeRequested(); }
 
     static constexpr QChar kVoiceMark = QChar(0x266A);  // ♪
 

@@ -95,10 +95,6 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     connect(fit, &QComboBox::currentIndexChanged, this, [this] {
         if (!refreshing_ && scaling_) scaling_->setMode(ScaleMode(fit->currentData().toInt()));
     });
-    connect(fullScreen, &QCheckBox::toggled, this, [this](bool on) {
-        if (!refreshing_ && scaling_ && scaling_->fullScreen() != on) scaling_->toggleFullScreen();
-        refresh();
-    });
     connect(resizable, &QCheckBox::toggled, this, [this](bool on) {
         if (!refreshing_ && scaling_) scaling_->setResizable(on);
     });
@@ -110,13 +106,13 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
         comforts_.setSkipAll(all);
         rememberPreference(QStringLiteral("skip/all"), all);
     });
-    connect(clipboard, &QCheckBox::toggled, this, [this](bool on) {
-        if (!refreshing_) comforts_.setClipboardMode(on);
-    });
-    connect(speak, &QCheckBox::toggled, this, [this](bool on) {
-        if (refreshing_) return;
-        comforts_.setSpeakMode(on);
-    });
+    // The switches that are the reader's actions (the keys C, V and F11 flip them).
+    for (const SettingsBinding& binding : settingsBindings()) {
+        QCheckBox* box = binding.control == SettingsSwitch::Clipboard ? clipboard
+                         : binding.control == SettingsSwitch::Speak  ? speak
+                                                                      : fullScreen;
+        connect(box, &QCheckBox::toggled, this, [this, binding](bool on) { setSwitch(binding, on); });
+    }
     connect(&comforts_, &Comforts::speakModeChanged, this, &SettingsWindow::refresh);
     connect(pageMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
     connect(charMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
@@ -146,6 +142,18 @@ void SettingsWindow::refresh() {
     refreshing_ = false;
 }
 
+void SettingsWindow::setSwitch(const SettingsBinding& binding, bool on) {
+    if (refreshing_) return;
+    if (!isWindowCommand(binding.action)) {
+        comforts_.act({.action = binding.action, .source = InputSource::Settings, .set = on});
+        return;
+    }
+    // The full screen is the window's (its shortcut is F11).
+    if (scaling_ && binding.action == ReaderAction::FullScreen && scaling_->fullScreen() != on)
+        scaling_->toggleFullScreen();
+    refresh();
+}
+
 void SettingsWindow::applyTiming() {
     if (refreshing_) return;
     const AutoTiming timing{pageMs->value(), charMs->value()};
@@ -157,7 +165,7 @@ void SettingsWindow::applyTiming() {
 void addSettingsItem(QMainWindow& window, QMenu& menu, Comforts& comforts, WindowScaling* scaling) {
     menu.addSeparator();
     QAction* item = menu.addAction(QStringLiteral("環境設定…"));
-    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));  // as the key table binds it
     item->setShortcutContext(Qt::WindowShortcut);
     window.addAction(item);  // the shortcut works with the menu closed
     auto* open = new QPointer<SettingsWindow>();

@@ -6,6 +6,8 @@
 // change takes effect at once and is remembered among the user's preferences, the same
 // ones the keys change.
 
+#include "comforts/actions.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -40,6 +42,7 @@ public:
     QCheckBox* saveNotice = nullptr;
 
 private:
+    void setSwitch(const SettingsBinding& binding, bool on);
     void applyTiming();
     Comforts& comforts_;
     WindowScaling* scaling_;
