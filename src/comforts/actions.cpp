@@ -136,6 +136,13 @@ QString keyName(const KeyBinding& binding) {
     return prefix + key;
 }
 
+QList<QKeySequence> keySequences(ReaderAction action) {
+    QList<QKeySequence> keys;
+    for (const KeyBinding& b : kKeys)
+        if (b.action == action) keys << QKeySequence(QKeyCombination(b.modifiers, b.key));
+    return keys;
+}
+
 std::span<const WheelBinding> wheelBindings() { return kWheel; }
 
 ReaderAction actionForWheel(WheelTurn turn) {

@@ -7,6 +7,8 @@
 
 #include "platform/gamepad_mapper.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <Qt>
 #include <optional>
@@ -77,6 +79,8 @@ std::optional<ReaderAction> actionForKey(int key, Qt::KeyboardModifiers modifier
 Qt::Key keyFor(ReaderAction action);
 // A key as the reader's guide names it ("Page Up", "Ctrl+Comma").
 QString keyName(const KeyBinding& binding);
+// The keys bound to an action, as shortcuts.
+QList<QKeySequence> keySequences(ReaderAction action);
 
 // The wheel: a notch toward the reader, and a notch away.
 enum class WheelTurn { Toward, Away };

@@ -83,6 +83,7 @@ void Comforts::setSwitch(SettingsSwitch control, bool on) {
 // only where a click could.
 bool Comforts::act(const ReaderInput& input) {
     using A = ReaderAction;
+    emit actionAsked(input.action, input.source);
     Navigation& nav = navigation_;
     const bool gallery = nav.galleryGrid();
     switch (input.action) {

@@ -147,6 +147,8 @@ public:
 signals:
     // Reading aloud turned off by itself (the service failed).
     void speakModeChanged();
+    // Each action as an input asks for it, before it acts.
+    void actionAsked(tess::ReaderAction action, tess::InputSource source);
 };
 
 }  // namespace tess

@@ -165,7 +165,7 @@ void SettingsWindow::applyTiming() {
 void addSettingsItem(QMainWindow& window, QMenu& menu, Comforts& comforts, WindowScaling* scaling) {
     menu.addSeparator();
     QAction* item = menu.addAction(QStringLiteral("環境設定…"));
-    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));  // as the key table binds it
+    item->setShortcuts(keySequences(ReaderAction::Settings));
     item->setShortcutContext(Qt::WindowShortcut);
     window.addAction(item);  // the shortcut works with the menu closed
     auto* open = new QPointer<SettingsWindow>();
