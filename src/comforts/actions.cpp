@@ -118,6 +118,7 @@ QString keyName(const KeyBinding& binding) {
     switch (binding.key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: key = QStringLiteral("Enter"); break;
+    case Qt::Key_Escape: key = QStringLiteral("Escape"); break;
     case Qt::Key_PageUp: key = QStringLiteral("Page Up"); break;
     case Qt::Key_PageDown: key = QStringLiteral("Page Down"); break;
     case Qt::Key_Control: key = QStringLiteral("Ctrl"); break;

@@ -378,5 +378,36 @@ TEST_F(ReadAloud, ASlowServiceIsHandedTheLatestPageWithoutHoldingTheWindow) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return stored(QStringLiteral("text/speak")).toString() == QLatin1String("true"); }, 10'000));
 }
 
+// A page's voice that never ends holds auto and reading aloud alike for a minute, not
+// longer: both keep the one wait for the voice.
+TEST_F(ReadAloud, AVoiceThatNeverEndsHoldsAutoAndTheSpeechAMinuteAtMost) {
+    PrivateSpeechService service;
+    ASSERT_TRUE(service.up()) << "speech-dispatcher did not start";
+    startWithComforts();
+    std::int64_t now = 0;
+    comforts->pace().voiceWait.clock = comforts->textOut().voiceWait.clock = [&now] { return now; };
+    key(Qt::Key_V);
+    ASSERT_EQ(service.heardUntil(QStringLiteral("ja|一ページ目")), QStringList{QStringLiteral("ja|一ページ目")});
+    media.voice = true;  // the next page's voice, never ending
+    key(Qt::Key_Space);
+    const QString voiced = page();
+    comforts->setAuto(true);
+    for (const std::int64_t at : {0, VoiceWait::kMaxMs - 1}) {
+        now = at;
+        comforts->autoTick();
+        comforts->speechTick();
+        EXPECT_EQ(page(), voiced) << at;
+        EXPECT_TRUE(comforts->speechWait.isActive()) << at;
+    }
+    now = VoiceWait::kMaxMs;
+    comforts->speechTick();
+    EXPECT_FALSE(comforts->speechWait.isActive());
+    comforts->autoTick();
+    EXPECT_NE(page(), voiced);
+    EXPECT_EQ(service.heardUntil(QStringLiteral("ja|二ページ目、声つき")), QStringList{QStringLiteral("ja|二ページ目、声つき")});
+    comforts->setAuto(false);
+    comforts->setSpeakMode(false);
+}
+
 }  // namespace
 }  // namespace tess::test
