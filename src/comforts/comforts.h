@@ -10,7 +10,7 @@
 
 #include "app/notice.h"
 #include "comforts/backlog.h"
-#include "comforts/speech.h"
+#include "platform/speech/speech.h"
 #include "platform/gamepad_mapper.h"
 #include "platform/read_record.h"
 
