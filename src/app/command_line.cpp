@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
+#include "app/reader_preferences.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -48,10 +50,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (decoded.isEmpty()) decoded << program;
 
     QCommandLineParser parser;
+    constexpr NumberPreference scaleRange = ReaderPreferences::scale;
     const QCommandLineOption scale(QStringLiteral("scale"),
-                                   QStringLiteral("Shows the window N times as large (1 to 4), pictures "
+                                   QStringLiteral("Shows the window N times as large (%1 to %2), pictures "
                                                   "sharp. Ctrl+Plus and Ctrl+Minus change it while playing; "
-                                                  "the last scale is remembered."),
+                                                  "the last scale is remembered.")
+                                       .arg(scaleRange.least)
+                                       .arg(scaleRange.most),
                                    QStringLiteral("N"));
     const QCommandLineOption fullScreen(QStringLiteral("fullscreen"),
                                         QStringLiteral("Starts on the full screen (F11 or Alt+Enter switches)."));
@@ -104,10 +109,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         const QString given = parser.values(scale).constLast();
         bool number = false;
         const int n = given.toInt(&number);
-        if (!number || n < kSmallestScale || n > kLargestScale)
+        // Out of range is a mistake here, not clamped as a remembered scale is.
+        if (!number || n != scaleRange.clamped(n))
             return fail(QStringLiteral("--scale takes a whole number from %1 to %2, not '%3'.")
-                            .arg(kSmallestScale)
-                            .arg(kLargestScale)
+                            .arg(scaleRange.least)
+                            .arg(scaleRange.most)
                             .arg(given));
         line.scale = n;
     }

@@ -20,7 +20,7 @@ struct CommandLine {
     enum class Outcome { Run, Help, Version, Error };
     Outcome outcome = Outcome::Run;
 
-    std::optional<int> scale;  // 1 to 4
+    std::optional<int> scale;  // within ReaderPreferences::scale's range
     bool fullScreen = false;
     std::optional<PathName> soundFont;   // an existing file, made absolute
     std::optional<PathName> gameFolder;  // as given; nothing: see app/folder_choice.h
@@ -34,9 +34,6 @@ struct CommandLine {
     // 0 after help and version, 2 after a mistake.
     int exitStatus() const { return outcome == Outcome::Error ? 2 : 0; }
 };
-
-constexpr int kSmallestScale = 1;
-constexpr int kLargestScale = 4;
 
 // `arguments` as main() receives them, the program's name first. Paths keep the bytes
 // they were given in; messages show them as the rest of the player does (PathName).

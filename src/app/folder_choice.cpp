@@ -2,6 +2,7 @@
 #include "app/folder_choice.h"
 
 #include "app/preferences.h"
+#include "app/reader_preferences.h"
 
 #include "platform/game_folder.h"
 #include "platform/path_name.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kRememberedKey = QStringLiteral("gameFolder");
+const QString kRememberedKey = QLatin1String(ReaderPreferences::gameFolder.key);
 
 // How a folder's name reads in a message: its UTF-8, or its CP932 bytes decoded.
 QString shown(const fs::path& folder) { return PathName{folder}.shown(); }

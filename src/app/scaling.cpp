@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/scaling.h"
 
-#include "app/command_line.h"
 #include "app/main_form.h"
-#include "app/preferences.h"
+#include "app/reader_preferences.h"
 #include "app/widgets.h"
 
 #include <QGraphicsScene>
@@ -52,10 +51,9 @@ int largestWindowScale(QSize available, int menuBarHeight, QSize frame) {
 
 namespace {
 
-constexpr auto kScaleKey = "window/scale";
-constexpr auto kFullScreenKey = "window/fullScreen";
-constexpr auto kModeKey = "window/fit";
-constexpr auto kResizableKey = "window/resizable";
+using Prefs = ReaderPreferences;
+constexpr int kSmallestScale = Prefs::scale.least;
+constexpr int kLargestScale = Prefs::scale.most;
 
 // The window's frame: the game's fixed dialog frame, or one that may be resized and
 // maximised.
@@ -65,20 +63,9 @@ Qt::WindowFlags resizableFlags(Qt::WindowFlags flags, bool resizable) {
     return flags;
 }
 
-const char* modeName(ScaleMode mode) {
-    switch (mode) {
-    case ScaleMode::Smooth: return "smooth";
-    case ScaleMode::Whole: return "whole";
-    case ScaleMode::Sharp: break;
-    }
-    return "sharp";
-}
-
-ScaleMode modeNamed(const QString& name) {
-    if (name == QLatin1String("smooth")) return ScaleMode::Smooth;
-    if (name == QLatin1String("whole")) return ScaleMode::Whole;
-    return ScaleMode::Sharp;
-}
+// The fit is remembered by its name, in ScaleMode's order.
+static_assert(int(ScaleMode::Sharp) == 0 && int(ScaleMode::Smooth) == 1 && int(ScaleMode::Whole) == 2 &&
+              Prefs::fit.names.size() == 3);
 
 QString modeCaption(ScaleMode mode) {
     switch (mode) {
@@ -205,12 +192,11 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
     connect(&leaving_, &QTimer::timeout, this, &WindowScaling::leftFullScreen);
     // What the command line gives is for this run only: only what the player changes
     // while playing is remembered.
-    const auto preferences = openPreferences();
-    const int remembered = preferences->value(QLatin1String(kScaleKey), 1).toInt();
-    scale_ = std::clamp(scale.value_or(remembered), kSmallestScale, kLargestScale);
-    fullScreen_ = fullScreen || preferenceFlag(*preferences, QLatin1String(kFullScreenKey), false);
-    mode_ = modeNamed(preferences->value(QLatin1String(kModeKey)).toString());
-    resizable_ = preferenceFlag(*preferences, QLatin1String(kResizableKey), false);
+    const Prefs preferences;
+    scale_ = Prefs::scale.clamped(scale.value_or(preferences.number(Prefs::scale)));
+    fullScreen_ = fullScreen || preferences.flag(Prefs::fullScreen);
+    mode_ = ScaleMode(preferences.choice(Prefs::fit));
+    resizable_ = preferences.flag(Prefs::resizable);
     if (resizable_) form_.setWindowFlags(resizableFlags(form_.windowFlags(), true));
 
     auto bind = [this](QList<QKeySequence> keys, void (WindowScaling::*action)()) {
@@ -285,7 +271,7 @@ QSize WindowScaling::wholeWindowSize() const {
 void WindowScaling::setResizable(bool on) {
     if (on == resizable_) return;
     resizable_ = on;
-    remember(kResizableKey, on);
+    Prefs::remember(Prefs::resizable, on);
     // A new frame means a new window for the window system: shown again as it was.
     const bool shown = form_.isVisible();
     resizing_ = true;
@@ -300,7 +286,7 @@ void WindowScaling::setResizable(bool on) {
 void WindowScaling::setMode(ScaleMode mode) {
     if (mode == mode_) return;
     mode_ = mode;
-    remember(kModeKey, QString::fromLatin1(modeName(mode_)));
+    Prefs::remember(Prefs::fit, int(mode_));
     place();
 }
 
@@ -361,14 +347,14 @@ bool WindowScaling::setScale(int scale) {
     // A window of its own size goes back to a whole scale.
     fitted_ = false;
     scale_ = scale;
-    remember(kScaleKey, scale_);
+    Prefs::remember(Prefs::scale, scale_);
     present();
     return true;
 }
 
 void WindowScaling::toggleFullScreen() {
     fullScreen_ = !fullScreen_;
-    remember(kFullScreenKey, fullScreen_);
+    Prefs::remember(Prefs::fullScreen, fullScreen_);
     if (fullScreen_) {
         present();
         form_.showFullScreen();
@@ -391,8 +377,6 @@ void WindowScaling::leftFullScreen() {
     leaving_.stop();
     present();
 }
-
-void WindowScaling::remember(const char* key, const QVariant& value) { rememberPreference(QLatin1String(key), value); }
 
 QRect WindowScaling::availableArea() const {
     if (available_) return available_();

@@ -130,8 +130,6 @@ private:
     // device pixels (what a sharp picture is enlarged for at most).
     QSize largestWindow() const;
     QSize largestScreen() const;
-    // Remembers one choice the player made while playing.
-    static void remember(const char* key, const QVariant& value);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool fitting() const { return fullScreen_ || fitted_; }

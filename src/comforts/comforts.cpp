@@ -2,14 +2,11 @@
 #include "comforts/comforts.h"
 
 #include "app/main_form.h"
-#include "app/preferences.h"
+#include "app/reader_preferences.h"
 
 namespace tess {
 
-bool readSaveNotice() {
-    const auto settings = openPreferences();
-    return preferenceFlag(*settings, QStringLiteral("notice/save"), false);
-}
+bool readSaveNotice() { return ReaderPreferences().flag(ReaderPreferences::saveNotice); }
 
 Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
     : form_(form),
@@ -49,7 +46,7 @@ Comforts::~Comforts() = default;
 
 void Comforts::setSaveNotice(bool on) {
     saveNotice_ = on;
-    rememberPreference(QStringLiteral("notice/save"), on);
+    ReaderPreferences::remember(ReaderPreferences::saveNotice, on);
 }
 
 bool Comforts::readyForKeys() {

@@ -2,7 +2,6 @@
 #include "comforts/pace.h"
 
 #include "app/main_form.h"
-#include "app/preferences.h"
 #include "comforts/comforts.h"
 #include "comforts/marks.h"
 
@@ -13,23 +12,15 @@
 namespace tess {
 
 AutoTiming clampedTiming(AutoTiming timing) {
-    return {std::clamp(timing.pageMs, kMinPageMs, kMaxPageMs), std::clamp(timing.charMs, kMinCharMs, kMaxCharMs)};
+    return {ReaderPreferences::autoPageMs.clamped(timing.pageMs), ReaderPreferences::autoCharMs.clamped(timing.charMs)};
 }
 
 AutoTiming readAutoTiming() {
-    const auto settings = openPreferences();
-    AutoTiming timing;
-    // A value that is no number keeps the default.
-    bool ok = false;
-    if (const int v = settings->value(QStringLiteral("auto/pageMs")).toInt(&ok); ok) timing.pageMs = v;
-    if (const int v = settings->value(QStringLiteral("auto/charMs")).toInt(&ok); ok) timing.charMs = v;
-    return clampedTiming(timing);
+    const ReaderPreferences preferences;
+    return {preferences.number(ReaderPreferences::autoPageMs), preferences.number(ReaderPreferences::autoCharMs)};
 }
 
-bool readSkipAll() {
-    const auto settings = openPreferences();
-    return preferenceFlag(*settings, QStringLiteral("skip/all"), false);
-}
+bool readSkipAll() { return ReaderPreferences().flag(ReaderPreferences::skipAll); }
 
 int autoDelayMs(const QString& page, AutoTiming timing) {
     const auto chars = std::count_if(page.cbegin(), page.cend(), [](QChar c) {

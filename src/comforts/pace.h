@@ -4,6 +4,8 @@
 // reading on by itself (auto), and the wait for a page's own voice that both auto and
 // reading aloud keep.
 
+#include "app/reader_preferences.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -26,8 +28,8 @@ struct AutoTiming {
 // The reader's own timing from the user's configuration ("auto/pageMs", "auto/charMs"),
 // each kept within what the settings window offers.
 AutoTiming readAutoTiming();
-constexpr int kMinPageMs = 500, kMaxPageMs = 10'000;
-constexpr int kMinCharMs = 0, kMaxCharMs = 200;
+constexpr int kMinPageMs = ReaderPreferences::autoPageMs.least, kMaxPageMs = ReaderPreferences::autoPageMs.most;
+constexpr int kMinCharMs = ReaderPreferences::autoCharMs.least, kMaxCharMs = ReaderPreferences::autoCharMs.most;
 AutoTiming clampedTiming(AutoTiming timing);
 // Whether skipping passes unread pages too ("skip/all"); by default it stops at them.
 bool readSkipAll();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "comforts/settings_window.h"
 
-#include "app/preferences.h"
+#include "app/reader_preferences.h"
 #include "app/scaling.h"
 #include "comforts/accessibility.h"
 #include "comforts/comforts.h"
@@ -58,11 +58,12 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     form->addRow(QStringLiteral("スキップ (Ctrl):"), skipBox);
 
     pageMs = new QSpinBox(this);
-    pageMs->setRange(kMinPageMs, kMaxPageMs);
+    using Prefs = ReaderPreferences;
+    pageMs->setRange(Prefs::autoPageMs.least, Prefs::autoPageMs.most);
     pageMs->setSingleStep(100);
     pageMs->setSuffix(QStringLiteral(" ミリ秒"));
     charMs = new QSpinBox(this);
-    charMs->setRange(kMinCharMs, kMaxCharMs);
+    charMs->setRange(Prefs::autoCharMs.least, Prefs::autoCharMs.most);
     charMs->setSingleStep(10);
     charMs->setSuffix(QStringLiteral(" ミリ秒"));
     form->addRow(QStringLiteral("オートの待ち時間 (A):"), pageMs);
@@ -104,7 +105,7 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     connect(skipAll, &QRadioButton::toggled, this, [this](bool all) {
         if (refreshing_) return;
         comforts_.setSkipAll(all);
-        rememberPreference(QStringLiteral("skip/all"), all);
+        ReaderPreferences::remember(ReaderPreferences::skipAll, all);
     });
     // The switches that are the reader's actions (the keys C, V and F11 flip them).
     for (const SettingsBinding& binding : settingsBindings()) {
@@ -133,9 +134,9 @@ void SettingsWindow::refresh() {
         scale->setEnabled(!scaling_->fullScreen());
     }
     (comforts_.skipAll() ? skipAll : skipRead)->setChecked(true);
-    const AutoTiming timing = clampedTiming(comforts_.timing());
-    pageMs->setValue(timing.pageMs);
-    charMs->setValue(timing.charMs);
+    const AutoTiming timing = comforts_.timing();
+    pageMs->setValue(ReaderPreferences::autoPageMs.clamped(timing.pageMs));
+    charMs->setValue(ReaderPreferences::autoCharMs.clamped(timing.charMs));
     clipboard->setChecked(comforts_.clipboardMode());
     speak->setChecked(comforts_.speakMode());
     saveNotice->setChecked(comforts_.saveNotice());
@@ -143,13 +144,12 @@ void SettingsWindow::refresh() {
 }
 
 void SettingsWindow::setSwitch(const SettingsBinding& binding, bool on) {
-    if (refreshing_) return;
     if (!isWindowCommand(binding.action)) {
-        comforts_.act({.action = binding.action, .source = InputSource::Settings, .set = on});
+        if (!refreshing_) comforts_.act({.action = binding.action, .source = InputSource::Settings, .set = on});
         return;
     }
-    // The full screen is the window's (its shortcut is F11).
-    if (scaling_ && binding.action == ReaderAction::FullScreen && scaling_->fullScreen() != on)
+    // The full screen is the window's (its shortcut is F11); the scale's box follows it.
+    if (!refreshing_ && scaling_ && binding.action == ReaderAction::FullScreen && scaling_->fullScreen() != on)
         scaling_->toggleFullScreen();
     refresh();
 }
@@ -158,8 +158,8 @@ void SettingsWindow::applyTiming() {
     if (refreshing_) return;
     const AutoTiming timing{pageMs->value(), charMs->value()};
     comforts_.setTiming(timing);
-    rememberPreference(QStringLiteral("auto/pageMs"), timing.pageMs);
-    rememberPreference(QStringLiteral("auto/charMs"), timing.charMs);
+    ReaderPreferences::remember(ReaderPreferences::autoPageMs, timing.pageMs);
+    ReaderPreferences::remember(ReaderPreferences::autoCharMs, timing.charMs);
 }
 
 void addSettingsItem(QMainWindow& window, QMenu& menu, Comforts& comforts, WindowScaling* scaling) {

@@ -2,7 +2,7 @@
 #include "comforts/text_out.h"
 
 #include "app/main_form.h"
-#include "app/preferences.h"
+#include "app/reader_preferences.h"
 #include "app/text_pipe.h"
 #include "comforts/accessibility.h"
 #include "comforts/comforts.h"
@@ -13,15 +13,9 @@
 
 namespace tess {
 
-bool readClipboardMode() {
-    const auto settings = openPreferences();
-    return preferenceFlag(*settings, QStringLiteral("text/clipboard"), false);
-}
+bool readClipboardMode() { return ReaderPreferences().flag(ReaderPreferences::clipboard); }
 
-bool readSpeakMode() {
-    const auto settings = openPreferences();
-    return preferenceFlag(*settings, QStringLiteral("text/speak"), false);
-}
+bool readSpeakMode() { return ReaderPreferences().flag(ReaderPreferences::speak); }
 
 namespace {
 
@@ -51,7 +45,7 @@ TextOut::TextOut(MainForm& form, Comforts& comforts) : form_(form), comforts_(co
     speech_.onReady = [this] {
         // Remembered once the service has answered: a reader without one is not met by
         // the same failure at every start.
-        if (rememberSpeakOnReady_) rememberPreference(QStringLiteral("text/speak"), true);
+        if (rememberSpeakOnReady_) ReaderPreferences::remember(ReaderPreferences::speak, true);
         rememberSpeakOnReady_ = false;
     };
     speech_.onFailed = [this](const QString& reason) { speechFailed(reason); };
@@ -146,7 +140,7 @@ void TextOut::speechFailed(const QString& reason) {
 
 void TextOut::setClipboardMode(bool on) {
     clipboardMode_ = on;
-    rememberPreference(QStringLiteral("text/clipboard"), on);
+    ReaderPreferences::remember(ReaderPreferences::clipboard, on);
     comforts_.notice().show(on ? QStringLiteral("本文をクリップボードに送ります") : QStringLiteral("本文をクリップボードに送りません"), 2000);
     if (on && form_.storyOpen())
         if (const PageState* page = comforts_.history().currentPage()) pageOnScreen(*page);
@@ -159,7 +153,7 @@ bool TextOut::setSpeakMode(bool on) {
         rememberSpeakOnReady_ = false;
         toSay_.clear();
         speech_.close();
-        rememberPreference(QStringLiteral("text/speak"), false);
+        ReaderPreferences::remember(ReaderPreferences::speak, false);
         comforts_.notice().show(QStringLiteral("読み上げ: 切"), 2000);
         return true;
     }

@@ -6,7 +6,7 @@
 // story, the names of the controls).
 
 #include "comforts/pace.h"
-#include "comforts/speech.h"
+#include "platform/speech/speech.h"
 
 #include <QObject>
 #include <QString>

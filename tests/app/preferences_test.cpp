@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player's preferences file as the player finds it: yes-or-no lines read strictly,
-// and a file far larger than ours left alone.
+// numbers kept in their ranges, and a file far larger than ours left alone.
 #include "app/preferences.h"
+#include "app/reader_preferences.h"
 #include "comforts/comforts.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace tess::test {
 namespace {
@@ -95,6 +98,98 @@ TEST_F(Preferences, AFileFarLargerThanOursIsLeftAloneAndTheDefaultsAreUsed) {
     // Just within the bound, it is ours as ever.
     writeFile("[text]\nspeak=true\n[pad]\nfill=" + QByteArray(int(kMaxPreferencesBytes) - 64, 'x') + "\n");
     EXPECT_TRUE(readSpeakMode());
+}
+
+// Each key's line as the file holds it ("window/scale" is "scale=" under "[window]").
+QByteArray line(const char* key, const QByteArray& value) {
+    const QByteArray k(key);
+    const qsizetype slash = k.indexOf('/');
+    return "[" + k.left(slash) + "]\n" + k.mid(slash + 1) + "=" + value + "\n";
+}
+
+using Prefs = ReaderPreferences;
+static_assert(kMinPageMs == Prefs::autoPageMs.least && kMaxPageMs == Prefs::autoPageMs.most &&
+              kMinCharMs == Prefs::autoCharMs.least && kMaxCharMs == Prefs::autoCharMs.most);
+
+TEST_F(Preferences, ReaderPreferencesReadDefaultsClampNumbersAndTakeOddValuesForTheDefault) {
+    std::set<std::string> keys(Prefs::keys.begin(), Prefs::keys.end());
+    EXPECT_EQ(keys.size(), Prefs::keys.size()) << "a key used twice";
+
+    // Nothing in the file: every default.
+    writeFile({});
+    {
+        const Prefs p;
+        EXPECT_EQ(p.number(Prefs::scale), 1);
+        EXPECT_EQ(p.choice(Prefs::fit), 0);
+        EXPECT_EQ(p.number(Prefs::autoPageMs), AutoTiming{}.pageMs);
+        EXPECT_EQ(p.number(Prefs::autoCharMs), AutoTiming{}.charMs);
+        for (const FlagPreference* f : {&Prefs::fullScreen, &Prefs::resizable, &Prefs::skipAll, &Prefs::clipboard,
+                                        &Prefs::speak, &Prefs::saveNotice})
+            EXPECT_FALSE(p.flag(*f)) << f->key;
+    }
+
+    const NumberPreference* const scale = &Prefs::scale;
+    const NumberPreference* const pageMs = &Prefs::autoPageMs;
+    const NumberPreference* const charMs = &Prefs::autoCharMs;
+    const struct {
+        const NumberPreference* number;
+        QByteArray written;
+        int read;
+    } numbers[] = {
+        {scale, "3", 3},        {scale, "0", 1},         {scale, "9", 4},         {scale, "-2", 1},
+        {scale, "two", 1},      {scale, "2.5", 1},       {scale, "\"\"", 1},
+        {pageMs, "800", 800},   {pageMs, "20", 500},     {pageMs, "99999", 10'000}, {pageMs, "abc", 1500},
+        {charMs, "0", 0},       {charMs, "-1", 0},       {charMs, "250", 200},    {charMs, "@Invalid()", 60},
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(std::string(c.number->key) + "=" + c.written.toStdString());
+        writeFile(line(c.number->key, c.written));
+        EXPECT_EQ(Prefs().number(*c.number), c.read);
+    }
+    const struct {
+        QByteArray written;
+        int read;
+    } fits[] = {{"sharp", 0}, {"smooth", 1}, {"whole", 2}, {"Smooth", 0}, {"", 0}, {"2", 0}};
+    for (const auto& c : fits) {
+        SCOPED_TRACE(c.written.toStdString());
+        writeFile(line(Prefs::fit.key, c.written));
+        EXPECT_EQ(Prefs().choice(Prefs::fit), c.read);
+    }
+
+    // The comforts read the same keys with the same defaults and ranges.
+    for (const QByteArray& value : {QByteArray("true"), QByteArray("yes"), QByteArray("5"), QByteArray("-5"),
+                                    QByteArray("700"), QByteArray("20000")}) {
+        SCOPED_TRACE(value.toStdString());
+        QByteArray file;
+        for (const char* key : {Prefs::skipAll.key, Prefs::clipboard.key, Prefs::speak.key, Prefs::saveNotice.key,
+                                Prefs::autoPageMs.key, Prefs::autoCharMs.key})
+            file += line(key, value);
+        writeFile(file);
+        const Prefs p;
+        EXPECT_EQ(readSkipAll(), p.flag(Prefs::skipAll));
+        EXPECT_EQ(readClipboardMode(), p.flag(Prefs::clipboard));
+        EXPECT_EQ(readSpeakMode(), p.flag(Prefs::speak));
+        EXPECT_EQ(readSaveNotice(), p.flag(Prefs::saveNotice));
+        EXPECT_EQ(readAutoTiming().pageMs, p.number(Prefs::autoPageMs));
+        EXPECT_EQ(readAutoTiming().charMs, p.number(Prefs::autoCharMs));
+    }
+}
+
+TEST_F(Preferences, ReaderPreferencesRememberedAreWrittenInRangeAndByName) {
+    writeFile({});
+    Prefs::remember(Prefs::scale, 9);
+    Prefs::remember(Prefs::autoCharMs, -3);
+    Prefs::remember(Prefs::fit, 2);
+    Prefs::remember(Prefs::resizable, true);
+    const QSettings file(preferencesPath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QLatin1String(Prefs::scale.key)).toString(), "4");
+    EXPECT_EQ(file.value(QLatin1String(Prefs::autoCharMs.key)).toString(), "0");
+    EXPECT_EQ(file.value(QLatin1String(Prefs::fit.key)).toString(), "whole");
+    EXPECT_EQ(file.value(QLatin1String(Prefs::resizable.key)).toString(), "true");
+    const Prefs p;
+    EXPECT_EQ(p.number(Prefs::scale), 4);
+    EXPECT_EQ(p.choice(Prefs::fit), 2);
+    EXPECT_TRUE(p.flag(Prefs::resizable));
 }
 
 }  // namespace

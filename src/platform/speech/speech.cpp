@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "comforts/speech.h"
+#include "platform/speech/speech.h"
 
 #include <libspeechd.h>
 
