@@ -75,6 +75,12 @@ const SettingsBinding kSettings[] = {
     {SettingsSwitch::FullScreen, A::FullScreen},
 };
 
+// The action `value` is bound to in `table`, which binds every input of its kind.
+template <typename Binding, typename Input>
+ReaderAction boundTo(std::span<const Binding> table, Input Binding::*input, Input value) {
+    return std::find_if(table.begin(), table.end(), [&](const Binding& b) { return b.*input == value; })->action;
+}
+
 }  // namespace
 
 bool isWindowCommand(ReaderAction action) {
@@ -146,23 +152,12 @@ QList<QKeySequence> keySequences(ReaderAction action) {
 
 std::span<const WheelBinding> wheelBindings() { return kWheel; }
 
-ReaderAction actionForWheel(WheelTurn turn) {
-    return std::find_if(std::begin(kWheel), std::end(kWheel), [turn](const WheelBinding& b) { return b.turn == turn; })
-        ->action;
-}
+ReaderAction actionForWheel(WheelTurn turn) { return boundTo(wheelBindings(), &WheelBinding::turn, turn); }
 
 std::span<const PadBinding> padBindings() { return kPad; }
 
-ReaderAction actionForPad(PadAction pad) {
-    return std::find_if(std::begin(kPad), std::end(kPad), [pad](const PadBinding& b) { return b.pad == pad; })->action;
-}
+ReaderAction actionForPad(PadAction pad) { return boundTo(padBindings(), &PadBinding::pad, pad); }
 
 std::span<const SettingsBinding> settingsBindings() { return kSettings; }
-
-ReaderAction actionForSetting(SettingsSwitch control) {
-    return std::find_if(std::begin(kSettings), std::end(kSettings),
-                        [control](const SettingsBinding& b) { return b.control == control; })
-        ->action;
-}
 
 }  // namespace tess

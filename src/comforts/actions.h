@@ -106,6 +106,5 @@ struct SettingsBinding {
     ReaderAction action;
 };
 std::span<const SettingsBinding> settingsBindings();
-ReaderAction actionForSetting(SettingsSwitch control);
 
 }  // namespace tess

@@ -72,10 +72,6 @@ bool Comforts::storyInput(const ReaderInput& input) {
     return readyForKeys() && perform(input);
 }
 
-void Comforts::setSwitch(SettingsSwitch control, bool on) {
-    act({.action = actionForSetting(control), .source = InputSource::Settings, .set = on});
-}
-
 // What each action does on the screen shown: through the handlers a click reaches, and
 // only where a click could.
 bool Comforts::act(const ReaderInput& input) {

@@ -58,8 +58,6 @@ public:
     bool storyInput(const ReaderInput& input);
     // A key may act: false once the story has ended.
     bool readyForKeys();
-    // The settings window's switches.
-    void setSwitch(SettingsSwitch control, bool on);
 
     // ---- the rooms ----
     Navigation& navigation() { return navigation_; }

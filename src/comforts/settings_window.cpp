@@ -108,12 +108,8 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
         ReaderPreferences::remember(ReaderPreferences::skipAll, all);
     });
     // The switches that are the reader's actions (the keys C, V and F11 flip them).
-    for (const SettingsBinding& binding : settingsBindings()) {
-        QCheckBox* box = binding.control == SettingsSwitch::Clipboard ? clipboard
-                         : binding.control == SettingsSwitch::Speak  ? speak
-                                                                      : fullScreen;
-        connect(box, &QCheckBox::toggled, this, [this, binding](bool on) { setSwitch(binding, on); });
-    }
+    for (const SettingsBinding& binding : settingsBindings())
+        connect(switchBox(binding.control), &QCheckBox::toggled, this, [this, binding](bool on) { setSwitch(binding, on); });
     connect(&comforts_, &Comforts::speakModeChanged, this, &SettingsWindow::refresh);
     connect(pageMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
     connect(charMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
@@ -141,6 +137,15 @@ void SettingsWindow::refresh() {
     speak->setChecked(comforts_.speakMode());
     saveNotice->setChecked(comforts_.saveNotice());
     refreshing_ = false;
+}
+
+QCheckBox* SettingsWindow::switchBox(SettingsSwitch control) const {
+    switch (control) {
+    case SettingsSwitch::Clipboard: return clipboard;
+    case SettingsSwitch::Speak: return speak;
+    case SettingsSwitch::FullScreen: return fullScreen;
+    }
+    return nullptr;
 }
 
 void SettingsWindow::setSwitch(const SettingsBinding& binding, bool on) {

@@ -28,6 +28,8 @@ public:
 
     // Shows what the settings are now (they may have changed by keys since).
     void refresh();
+    // The box of a switch that is one of the reader's actions.
+    QCheckBox* switchBox(SettingsSwitch control) const;
 
     QComboBox* scale = nullptr;
     QComboBox* fit = nullptr;

@@ -10,8 +10,10 @@
 #include "support/form_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,10 +26,18 @@ namespace {
 class Actions : public FormTest {
 protected:
     void SetUp() override {
+        // The preferences the switches remember are the test's own; reading aloud finds
+        // no service.
+        ASSERT_TRUE(config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        qputenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd.sock");
         game.script({QStringLiteral("page one"), QStringLiteral(".k"), QStringLiteral("page two"), QStringLiteral(".k"),
                      QStringLiteral("page three"), QStringLiteral(".k")});
     }
-    void TearDown() override { comforts.reset(); }
+    void TearDown() override {
+        comforts.reset();
+        qunsetenv("SPEECHD_ADDRESS");
+    }
     // The story on its second page, the window active, and every action asked recorded.
     void storyWithComforts() {
         // (A menu a key opened closes with its window.)
@@ -44,6 +54,7 @@ protected:
                          [this](ReaderAction a, InputSource s) { asked.emplace_back(a, s); });
     }
 
+    QTemporaryDir config;
     std::vector<std::pair<ReaderAction, InputSource>> asked;
     std::unique_ptr<tess::Comforts> comforts;
 };
@@ -93,6 +104,22 @@ TEST_F(Actions, EveryBindingOfTheKeysTheWheelAndAPadReachesItsAction) {
         media.gamepad({binding.pad, true});
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.front(), std::make_pair(binding.action, InputSource::Pad));
+    }
+    // The settings window's switches.
+    storyWithComforts();
+    WindowScaling scaling(*form, std::nullopt, false, [] { return QRect(0, 0, 4000, 3000); });
+    SettingsWindow settings(form.get(), *comforts, &scaling);
+    for (const SettingsBinding& binding : settingsBindings()) {
+        QCheckBox* box = settings.switchBox(binding.control);
+        asked.clear();
+        box->setChecked(!box->isChecked());
+        if (isWindowCommand(binding.action)) {  // the window's own: straight to it
+            EXPECT_TRUE(asked.empty());
+            EXPECT_TRUE(scaling.fullScreen());
+        } else {
+            const decltype(asked) one{{binding.action, InputSource::Settings}};
+            EXPECT_EQ(asked, one);
+        }
     }
 }
 

@@ -400,11 +400,12 @@ TEST_F(ReadAloud, AVoiceThatNeverEndsHoldsAutoAndTheSpeechAMinuteAtMost) {
         EXPECT_TRUE(comforts->speechWait.isActive()) << at;
     }
     now = VoiceWait::kMaxMs;
+    comforts->autoTimer.stop();  // (read on below, once the page has been said)
     comforts->speechTick();
     EXPECT_FALSE(comforts->speechWait.isActive());
+    EXPECT_EQ(service.heardUntil(QStringLiteral("ja|二ページ目、声つき")), QStringList{QStringLiteral("ja|二ページ目、声つき")});
     comforts->autoTick();
     EXPECT_NE(page(), voiced);
-    EXPECT_EQ(service.heardUntil(QStringLiteral("ja|二ページ目、声つき")), QStringList{QStringLiteral("ja|二ページ目、声つき")});
     comforts->setAuto(false);
     comforts->setSpeakMode(false);
 }
