@@ -9,6 +9,7 @@
 #include "app/scaling.h"
 #include "app/screenshot.h"
 #include "app/text_pipe.h"
+#include "comforts/accessibility.h"
 #include "comforts/comforts.h"
 #include "comforts/page_text.h"
 #include "comforts/settings_window.h"
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
     // (Made before the window it serves, so that it outlives it.)
     std::optional<tess::TextPipe> pageLines;
     if (options.printText) pageLines.emplace(STDOUT_FILENO, STDERR_FILENO);
+    // What a screen reader is told of the game's own controls, before the first of them
+    // is made (Qt may ask about it at once and keeps the first answer).
+    tess::installAccessibleControls();
     tess::MainForm form(folder, media);
     // Without its plugin the game plays on in silence; the player is told once, and why.
     tess::Notice mediaNotice(form);
