@@ -18,6 +18,7 @@
 #include "media_module/media_module.h"
 #include "platform/after_first_paint.h"
 #include "platform/deferred_media.h"
+#include "platform/input/pad_input.h"
 #include "platform/library_messages.h"
 #include "platform/record_place.h"
 #include "platform/trace.h"
@@ -126,9 +127,10 @@ int main(int argc, char** argv) {
     if (ownFolder) readRecord = tess::ReadRecord(*ownFolder / tess::kReadHistoryFile);
     // Sound and movies come up in the background once the window has been painted; the
     // shell (message boxes, the beep, quitting) never waits for them. Never torn down:
-    // see LeaveWithoutWaiting.
+    // see LeaveWithoutWaiting. The gamepads come with them, as input of their own.
+    tess::LatePadInput pads;
     tess::DeferredMedia& device = *new tess::DeferredMedia(tess::realMediaModule(
-        folder, options.soundFont ? std::optional(options.soundFont->path) : std::nullopt));
+        folder, options.soundFont ? std::optional(options.soundFont->path) : std::nullopt, &pads));
     tess::DesktopShell shell(device);
     tess::TracingMedia media(device, shell);
     // (Made before the window it serves, so that it outlives it.)
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     });
     // Keys, the wheel, skip, auto-advance, the backlog and the steps back.
     tess::Comforts comforts(form, tess::readAutoTiming(), &readRecord);
+    comforts.listenToPads(pads);
     device.startAfterFirstPaint(form.Picture1);
     // Qt's own texts (its message boxes' buttons) are not in the first window.
     tess::afterFirstPaint(form.Picture1, &form, [] { tess::useQtTranslations(); });
