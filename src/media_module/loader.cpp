@@ -99,7 +99,10 @@ LoadedMediaModule loadMediaModule(const std::vector<std::filesystem::path>& cand
         auto make = reinterpret_cast<TessMediaOpen>(dlsym(module, TESS_MEDIA_OPEN_SYMBOL));
         const auto* stamp = static_cast<const char*>(dlsym(module, TESS_MEDIA_STAMP_SYMBOL));
         if (!make || !stamp) {
-            problems << shown(file) + QStringLiteral(": not the player's plugin");
+            // (the plugins of the player's first builds had one C++ entry point)
+            const bool earlier = dlsym(module, "tessaroon_make_media") != nullptr;
+            problems << shown(file) + (earlier ? QStringLiteral(": from another build of the player")
+                                               : QStringLiteral(": not the player's plugin"));
             dlclose(module);
             continue;
         }
