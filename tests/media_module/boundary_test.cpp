@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built plugin seen through its plain C boundary, as the player sees it: the devices
 // find the game's files through the program's folder, a movie's pictures reach the
-// program's window in each pixel form the decoder hands over as it is, and a window that
-// has gone is left alone.
+// program's window in each pixel form the decoder hands over as it is, a window that
+// has gone is left alone, and a pad's actions reach whoever listens to the pads, apart
+// from the devices.
 #include "app/widgets.h"
 #include "media_module/media_module.h"
 #include "media_module/module_devices.h"
 #include "platform/audio/audio_fixtures.h"
 #include "platform/game_folder.h"
+#include "platform/input/pad_input.h"
 #include "support/game_dir.h"
 #include "support/movies.h"
+#include "support/virtual_pad.h"
+
+#include <SDL.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -111,6 +116,32 @@ TEST_F(MediaBoundary, AWindowThatHasGoneIsLeftAloneAndTheRequestsGoOn) {
     EXPECT_EQ(d->mciSend(QStringLiteral("Open \"%1\\bgm\\theme a.mid\" alias MIDI1").arg(folder.prefix())), QString());
     EXPECT_EQ(d->mciSend(QStringLiteral("Status MIDI1 mode")), QStringLiteral("stopped"));
     EXPECT_FALSE(d->voicePlaying());
+}
+
+// As the player has it: the comforts listen before the plugin is there, and hear the pads
+// once it is up in the background.
+TEST_F(MediaBoundary, APadsActionsReachTheirListenerOnceThePluginIsUp) {
+    LatePadInput pads;
+    std::vector<PadEvent> got;
+    pads.setPadHandler([&](PadEvent e) { got.push_back(e); });
+    DeferredMedia media(realMediaModule(folder, std::nullopt, &pads));
+    EXPECT_FALSE(pads.arrived());
+    media.start();
+    ASSERT_TRUE(waitFor([&] { return media.isReady(); }));
+    ASSERT_TRUE(pads.arrived());
+    // (the plugin sets SDL's pads up on a thread of its own)
+    ASSERT_TRUE(waitFor([] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }));
+    const int index = test::attachVirtualPad("boundary pad");
+    ASSERT_GE(index, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+    ASSERT_TRUE(waitFor([&] { return SDL_GameControllerFromInstanceID(id) != nullptr; })) << "the plugin took the pad";
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+    ASSERT_TRUE(waitFor([&] { return !got.empty(); }));
+    EXPECT_EQ(got, (std::vector<PadEvent>{{PadAction::Menu}}));
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
 }
 
 }  // namespace
