@@ -9,6 +9,7 @@
 #include "app/scaling.h"
 #include "app/screenshot.h"
 #include "app/text_pipe.h"
+#include "comforts/accessibility.h"
 #include "comforts/comforts.h"
 #include "comforts/page_text.h"
 #include "comforts/settings_window.h"
@@ -17,6 +18,7 @@
 #include "media_module/media_module.h"
 #include "platform/after_first_paint.h"
 #include "platform/deferred_media.h"
+#include "platform/input/pad_input.h"
 #include "platform/library_messages.h"
 #include "platform/record_place.h"
 #include "platform/trace.h"
@@ -125,14 +127,18 @@ int main(int argc, char** argv) {
     if (ownFolder) readRecord = tess::ReadRecord(*ownFolder / tess::kReadHistoryFile);
     // Sound and movies come up in the background once the window has been painted; the
     // shell (message boxes, the beep, quitting) never waits for them. Never torn down:
-    // see LeaveWithoutWaiting.
+    // see LeaveWithoutWaiting. The gamepads come with them, as input of their own.
+    tess::LatePadInput pads;
     tess::DeferredMedia& device = *new tess::DeferredMedia(tess::realMediaModule(
-        folder, options.soundFont ? std::optional(options.soundFont->path) : std::nullopt));
+        folder, options.soundFont ? std::optional(options.soundFont->path) : std::nullopt, &pads));
     tess::DesktopShell shell(device);
     tess::TracingMedia media(device, shell);
     // (Made before the window it serves, so that it outlives it.)
     std::optional<tess::TextPipe> pageLines;
     if (options.printText) pageLines.emplace(STDOUT_FILENO, STDERR_FILENO);
+    // What a screen reader is told of the game's own controls, before the first of them
+    // is made (Qt may ask about it at once and keeps the first answer).
+    tess::installAccessibleControls();
     tess::MainForm form(folder, media);
     // Without its plugin the game plays on in silence; the player is told once, and why.
     tess::Notice mediaNotice(form);
@@ -142,6 +148,7 @@ int main(int argc, char** argv) {
     });
     // Keys, the wheel, skip, auto-advance, the backlog and the steps back.
     tess::Comforts comforts(form, tess::readAutoTiming(), &readRecord);
+    comforts.listenToPads(pads);
     device.startAfterFirstPaint(form.Picture1);
     // Qt's own texts (its message boxes' buttons) are not in the first window.
     tess::afterFirstPaint(form.Picture1, &form, [] { tess::useQtTranslations(); });

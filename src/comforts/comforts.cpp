@@ -221,11 +221,6 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
         if (saveNotice_) notice_.show(confirmation, 2000);
     });
     connect(&form_, &MainForm::choiceOffered, this, [this] { choiceOffered_ = true; });
-    // The devices outlive the window and these comforts: a pad's action reaches them only
-    // while they are there.
-    form_.media().setGamepadHandler([self = QPointer<Comforts>(this)](PadEvent e) {
-        if (self) self->gamepad(e);
-    });
     // A story already waiting (comforts come after the window) starts the history.
     if (form_.storyOpen() && inStory()) pageWaiting();
     connect(&form_, &MainForm::choiceTaken, this, [this](int index) {
@@ -241,6 +236,14 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
 Comforts::~Comforts() {
     if (pointerHidden_) QGuiApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
+}
+
+void Comforts::listenToPads(PadInput& pads) {
+    // The pads outlive the window and these comforts: a pad's action reaches them only
+    // while they are there.
+    pads.setPadHandler([self = QPointer<Comforts>(this)](PadEvent e) {
+        if (self) self->gamepad(e);
+    });
 }
 
 void Comforts::gamepad(PadEvent event) {

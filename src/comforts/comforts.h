@@ -10,8 +10,8 @@
 
 #include "app/notice.h"
 #include "comforts/backlog.h"
+#include "platform/input/pad_input.h"
 #include "platform/speech/speech.h"
-#include "platform/gamepad_mapper.h"
 #include "platform/read_record.h"
 
 #include <QElapsedTimer>
@@ -120,6 +120,8 @@ public:
     // Start F10, Y the A key, the left trigger L), the right trigger held skips. The
     // pointer hides until the mouse moves.
     void gamepad(PadEvent event);
+    // The pads' actions reach gamepad() from now on.
+    void listenToPads(PadInput& pads);
     bool pointerHidden() const { return pointerHidden_; }
     QWidget* autoMark() const { return autoMark_; }
 
