@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "translation/catalog.h"
+
+#include "platform/cp932.h"
+#include "translation/gettext_po.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tess::translation {
+
+namespace {
+
+QString shownName(const std::filesystem::path& path) { return QFile::decodeName(path.filename().c_str()); }
+
+CatalogProblem wholeFile(const QString& name, const QString& problem) { return {name, 0, problem}; }
+
+// The library reads by name: the bytes checked here are handed to it as a file in
+// memory, so what it reads is exactly what was bounded and checked, whatever happens to
+// the file on disk meanwhile (a translator saving it again).
+class MemoryFile {
+public:
+    explicit MemoryFile(std::string_view bytes) {
+#ifdef MFD_CLOEXEC
+        fd_ = memfd_create("tessaroon-po", MFD_CLOEXEC);
+        if (fd_ >= 0 && writeAll(bytes)) {
+            name_ = "/proc/self/fd/" + std::to_string(fd_);
+            if (::access(name_.c_str(), R_OK) == 0) return;
+        }
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        name_.clear();
+#endif
+        temp_.setFileTemplate(QDir::tempPath() + QStringLiteral("/tessaroon-po-XXXXXX"));
+        if (temp_.open() && temp_.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && temp_.flush())
+            name_ = QFile::encodeName(temp_.fileName()).toStdString();
+    }
+    ~MemoryFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    bool writeAll(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            bytes.remove_prefix(size_t(n));
+        }
+        return true;
+    }
+    int fd_ = -1;
+    std::string name_;
+    QTemporaryFile temp_;
+};
+
+}  // namespace
+
+QString CatalogProblem::message() const {
+    if (line > 0) return QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(problem);
+    return QStringLiteral("%1: %2").arg(file, problem);
+}
+
+std::variant<Catalog, CatalogProblem> Catalog::read(const std::filesystem::path& path) {
+    const QString name = shownName(path);
+    // Never blocks: a FIFO opens at once and is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return wholeFile(name, QStringLiteral("no such file"));
+        return wholeFile(name, QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return wholeFile(name, QStringLiteral("not a regular file"));
+    auto tooLarge = [&] {
+        return wholeFile(name, QStringLiteral("too large for a translation (at most %1 MiB)").arg(kMaxBytes >> 20));
+    };
+    if (std::size_t(st.st_size) > kMaxBytes) return tooLarge();
+    std::string bytes;
+    bytes.resize(std::size_t(st.st_size) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (bytes.size() > kMaxBytes) return tooLarge();
+            bytes.resize(std::min(bytes.size() * 2, kMaxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return wholeFile(name, QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0) break;
+        have += std::size_t(n);
+    }
+    if (have > kMaxBytes) return tooLarge();
+    bytes.resize(have);
+    return parse(bytes, name);
+}
+
+std::variant<Catalog, CatalogProblem> Catalog::parse(std::string_view bytes, const QString& name) {
+    if (bytes.size() > kMaxBytes)
+        return wholeFile(name, QStringLiteral("too large for a translation (at most %1 MiB)").arg(kMaxBytes >> 20));
+    if (!isValidUtf8(bytes)) {
+        // Name the first line that is not, as the reader's editor would show it.
+        int line = 1;
+        std::size_t good = 0;
+        for (std::size_t end = 0; end <= bytes.size(); ++end) {
+            if (end == bytes.size() || bytes[end] == '\n') {
+                if (!isValidUtf8(bytes.substr(good, end - good))) break;
+                ++line;
+                good = end + 1;
+            }
+        }
+        return CatalogProblem{name, line, QStringLiteral("the text is not UTF-8 (save the file as UTF-8)")};
+    }
+    if (bytes.find('\0') != std::string_view::npos)
+        return wholeFile(name, QStringLiteral("not a PO file (it holds NUL bytes)"));
+    MemoryFile memory(bytes);
+    if (memory.name().empty()) return wholeFile(name, QStringLiteral("cannot be read (no room for a copy)"));
+    PoRead read = readPoFile(memory.name());
+    if (!read.opened) return wholeFile(name, QStringLiteral("cannot be read"));
+    if (!read.errors.empty()) {
+        const PoProblem& first = read.errors.front();
+        return CatalogProblem{name, first.line, first.message};
+    }
+    const QString contentType = poHeaderField(read.header, "Content-Type");
+    const qsizetype at = contentType.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        const QString charset = contentType.mid(at + 8).section(u';', 0, 0).trimmed();
+        if (charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
+            charset.compare(QLatin1String("CHARSET"), Qt::CaseInsensitive) != 0)
+            return wholeFile(name, QStringLiteral("the header says charset=%1; a translation must be UTF-8").arg(charset));
+    }
+
+    Catalog catalog;
+    catalog.language_ = poHeaderField(read.header, "Language");
+    catalog.translated_.reserve(qsizetype(read.messages.size()));
+    for (const PoMessage& m : read.messages) {
+        if (m.plural) continue;
+        ++catalog.entries_;
+        catalog.texts_.insert(m.id);
+        catalog.keys_.insert(key(m.context, m.id));
+        if (m.fuzzy || m.translation.isEmpty()) continue;
+        catalog.translated_.insert(key(m.context, m.id), m.translation);
+        auto same = catalog.byText_.find(m.id);
+        if (same == catalog.byText_.end())
+            catalog.byText_.insert(m.id, m.translation);
+        else if (!same->isNull() && *same != m.translation)
+            *same = QString();
+    }
+    return catalog;
+}
+
+std::optional<QString> Catalog::translate(const QString& context, const QString& text) const {
+    const QString k = key(context, text);
+    if (auto it = translated_.constFind(k); it != translated_.cend()) return *it;
+    if (keys_.contains(k)) return std::nullopt;  // there, but not translated (or fuzzy)
+    if (auto it = byText_.constFind(text); it != byText_.cend() && !it->isNull()) return *it;
+    return std::nullopt;
+}
+
+bool Catalog::isForAnotherGame(const std::vector<ScriptEntry>& script) const {
+    if (entries_ == 0) return false;
+    QSet<QString> scriptTexts;
+    scriptTexts.reserve(qsizetype(script.size()));
+    for (const ScriptEntry& e : script) scriptTexts.insert(e.text);
+    int matched = 0;
+    for (const QString& t : texts_)
+        if (scriptTexts.contains(t)) ++matched;
+    return qint64(matched) * 10 < qint64(texts_.size());
+}
+
+}  // namespace tess::translation
