@@ -64,6 +64,47 @@ private:
     QTemporaryFile temp_;
 };
 
+// The charset the header entry declares, and where its name is in the bytes. The header
+// is the first entry, after comments: `msgid ""` and its msgstr lines.
+struct DeclaredCharset {
+    std::size_t at = std::string_view::npos;
+    std::size_t size = 0;
+};
+
+DeclaredCharset findCharset(std::string_view bytes) {
+    DeclaredCharset found;
+    bool inHeader = false;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        if (!inHeader) {
+            if (line.empty() || line.front() == '#') {
+                start = end + 1;
+                continue;
+            }
+            if (line != "msgid \"\"") return found;
+            inHeader = true;
+        } else {
+            if (line.empty() || line.front() == '#' || line.starts_with("msgid") || line.starts_with("msgctxt"))
+                return found;
+            const std::size_t key = line.find("charset=");
+            if (key != std::string_view::npos) {
+                const std::size_t from = key + 8;
+                std::size_t to = from;
+                while (to < line.size() && line[to] != '\\' && line[to] != '"' && line[to] != ';' && line[to] != ' ')
+                    ++to;
+                found.at = start + from;
+                found.size = to - from;
+                return found;
+            }
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
 }  // namespace
 
 QString CatalogProblem::message() const {
@@ -126,47 +167,57 @@ std::variant<Catalog, CatalogProblem> Catalog::parse(std::string_view bytes, con
     }
     if (bytes.find('\0') != std::string_view::npos)
         return wholeFile(name, QStringLiteral("not a PO file (it holds NUL bytes)"));
+    // The library converts every character of a file that declares its charset, only
+    // to check it and to count columns for its messages, which costs more than all the
+    // rest of the reading. The text has been checked as UTF-8 above, so the copy it
+    // reads declares no charset ("CHARSET", as a template does), and it reads bytes.
+    const DeclaredCharset declared = findCharset(bytes);
+    QString charset;
+    std::string copy;
+    if (declared.at != std::string_view::npos) {
+        charset = QString::fromUtf8(bytes.substr(declared.at, declared.size));
+        if (charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
+            charset.compare(QLatin1String("CHARSET"), Qt::CaseInsensitive) != 0)
+            return wholeFile(name, QStringLiteral("the header says charset=%1; a translation must be UTF-8").arg(charset));
+        copy.reserve(bytes.size());
+        copy.append(bytes.substr(0, declared.at)).append("CHARSET").append(bytes.substr(declared.at + declared.size));
+        bytes = copy;
+    }
     MemoryFile memory(bytes);
     if (memory.name().empty()) return wholeFile(name, QStringLiteral("cannot be read (no room for a copy)"));
-    PoRead read = readPoFile(memory.name());
+    Catalog catalog;
+    const PoRead read = readPoFile(memory.name(), [&catalog](const PoMessageBytes& m) {
+        if (!m.translation) return;  // plural forms: no line of the script has them
+        ++catalog.entries_;
+        const QString id = QString::fromUtf8(m.id);
+        QString translation;
+        if (!m.fuzzy && *m.translation) translation = QString::fromUtf8(m.translation);
+        TextTranslation& text = catalog.byText_[id];
+        if (!translation.isNull()) {
+            ++catalog.translated_;
+            if (text.translation.isNull())
+                text.translation = translation;
+            else if (text.translation != translation)
+                text.differ = true;
+        }
+        catalog.byKey_.insert(key(QString::fromUtf8(m.context ? m.context : ""), id), translation);
+    });
     if (!read.opened) return wholeFile(name, QStringLiteral("cannot be read"));
     if (!read.errors.empty()) {
         const PoProblem& first = read.errors.front();
         return CatalogProblem{name, first.line, first.message};
     }
-    const QString contentType = poHeaderField(read.header, "Content-Type");
-    const qsizetype at = contentType.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
-    if (at >= 0) {
-        const QString charset = contentType.mid(at + 8).section(u';', 0, 0).trimmed();
-        if (charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
-            charset.compare(QLatin1String("CHARSET"), Qt::CaseInsensitive) != 0)
-            return wholeFile(name, QStringLiteral("the header says charset=%1; a translation must be UTF-8").arg(charset));
-    }
-
-    Catalog catalog;
     catalog.language_ = poHeaderField(read.header, "Language");
-    catalog.translated_.reserve(qsizetype(read.messages.size()));
-    for (const PoMessage& m : read.messages) {
-        if (m.plural) continue;
-        ++catalog.entries_;
-        catalog.texts_.insert(m.id);
-        catalog.keys_.insert(key(m.context, m.id));
-        if (m.fuzzy || m.translation.isEmpty()) continue;
-        catalog.translated_.insert(key(m.context, m.id), m.translation);
-        auto same = catalog.byText_.find(m.id);
-        if (same == catalog.byText_.end())
-            catalog.byText_.insert(m.id, m.translation);
-        else if (!same->isNull() && *same != m.translation)
-            *same = QString();
-    }
     return catalog;
 }
 
 std::optional<QString> Catalog::translate(const QString& context, const QString& text) const {
-    const QString k = key(context, text);
-    if (auto it = translated_.constFind(k); it != translated_.cend()) return *it;
-    if (keys_.contains(k)) return std::nullopt;  // there, but not translated (or fuzzy)
-    if (auto it = byText_.constFind(text); it != byText_.cend() && !it->isNull()) return *it;
+    if (auto it = byKey_.constFind(key(context, text)); it != byKey_.cend()) {
+        if (it->isNull()) return std::nullopt;  // there, but not translated (or fuzzy)
+        return *it;
+    }
+    if (auto it = byText_.constFind(text); it != byText_.cend() && !it->differ && !it->translation.isNull())
+        return it->translation;
     return std::nullopt;
 }
 
@@ -176,9 +227,9 @@ bool Catalog::isForAnotherGame(const std::vector<ScriptEntry>& script) const {
     scriptTexts.reserve(qsizetype(script.size()));
     for (const ScriptEntry& e : script) scriptTexts.insert(e.text);
     int matched = 0;
-    for (const QString& t : texts_)
-        if (scriptTexts.contains(t)) ++matched;
-    return qint64(matched) * 10 < qint64(texts_.size());
+    for (auto it = byText_.cbegin(); it != byText_.cend(); ++it)
+        if (scriptTexts.contains(it.key())) ++matched;
+    return qint64(matched) * 10 < qint64(byText_.size());
 }
 
 }  // namespace tess::translation

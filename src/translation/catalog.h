@@ -8,7 +8,6 @@
 #include "translation/script_text.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <filesystem>
 #include <optional>
@@ -51,7 +50,7 @@ public:
     // The header's Language field ("en", "pt_BR"), empty when it has none.
     const QString& language() const { return language_; }
     int entryCount() const { return entries_; }
-    int translatedCount() const { return int(translated_.size()); }
+    int translatedCount() const { return translated_; }
 
     // True when almost none of the catalog's entries (under a tenth) are texts of this
     // script: a translation made for another game, or for another version of this one
@@ -62,12 +61,15 @@ private:
     Catalog() = default;
     static QString key(const QString& context, const QString& text) { return context + QChar(4) + text; }
 
+    struct TextTranslation {
+        QString translation;  // null while no entry of the text is translated
+        bool differ = false;  // translated entries of the text say different things
+    };
     QString language_;
     int entries_ = 0;
-    QHash<QString, QString> translated_;   // key -> translation
-    QHash<QString, QString> byText_;       // text -> its one translation (null: several differ)
-    QSet<QString> keys_;                   // every entry, translated or not
-    QSet<QString> texts_;                  // every entry's text
+    int translated_ = 0;
+    QHash<QString, QString> byKey_;            // every entry -> its translation (null: none)
+    QHash<QString, TextTranslation> byText_;   // every entry's text
 };
 
 }  // namespace tess::translation

@@ -47,7 +47,7 @@ QString fromC(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
 }  // namespace
 
-PoRead readPoFile(const std::string& path) {
+PoRead readPoFile(const std::string& path, const std::function<void(const PoMessageBytes&)>& each) {
     PoRead read;
     std::lock_guard lock(libraryLock);
     collected = &read.errors;
@@ -65,6 +65,11 @@ PoRead readPoFile(const std::string& path) {
         const char* ctx = po_message_msgctxt(m);
         const char* id = po_message_msgid(m);
         if (!ctx && id && !*id) continue;  // the header
+        if (each) {
+            const bool plural = po_message_msgid_plural(m) != nullptr;
+            each({ctx, id ? id : "", plural ? nullptr : po_message_msgstr(m), po_message_is_fuzzy(m) != 0});
+            continue;
+        }
         PoMessage msg;
         msg.hasContext = ctx != nullptr;
         msg.context = fromC(ctx);

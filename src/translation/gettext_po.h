@@ -29,13 +29,20 @@ struct PoMessage {
 struct PoRead {
     bool opened = false;
     QString header;                  // the header entry's text
-    std::vector<PoMessage> messages; // every entry but the header and obsolete ones
+    std::vector<PoMessage> messages; // every entry but the header and obsolete ones (unless given to a callback)
     std::vector<PoProblem> errors;   // errors and fatal errors, in the order given
 };
 
 // Reads the PO file at `path` (a name the C library can open). Never prints, never ends
-// the program.
-PoRead readPoFile(const std::string& path);
+// the program. With `each`, every entry goes to it (as UTF-8 bytes, valid until it
+// returns) instead of into `messages`.
+struct PoMessageBytes {
+    const char* context;  // null: none
+    const char* id;
+    const char* translation;  // null for a plural entry
+    bool fuzzy;
+};
+PoRead readPoFile(const std::string& path, const std::function<void(const PoMessageBytes&)>& each = {});
 
 // A header field ("Language") of a header entry's text; empty when it has none.
 QString poHeaderField(const QString& header, const char* field);

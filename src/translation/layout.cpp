@@ -2,9 +2,12 @@
 #include "translation/layout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextBoundaryFinder>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace tess::translation {
 
@@ -13,15 +16,21 @@ namespace {
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 // The longest start of `word` (whole graphemes, at least one) that fits `width`.
-qsizetype fittingPrefix(QStringView word, const Advance& advance, qreal width) {
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word.data(), word.size());
-    qsizetype best = graphemes.toNextBoundary();
-    if (best <= 0) return word.size();
-    for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
-        if (advance(word.left(next)) > width) break;
-        best = next;
+qsizetype fittingPrefix(const QString& word, const Measure& advance, qreal width) {
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) ends.push_back(next);
+    if (ends.empty()) return word.size();
+    // Widths grow with the prefix: the last end that fits, found by halves.
+    std::size_t lo = 0, hi = ends.size();
+    while (hi - lo > 1) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (advance(QStringView(word).left(ends[mid])) <= width)
+            lo = mid;
+        else
+            hi = mid;
     }
-    return best;
+    return ends[lo];
 }
 
 bool isPageBreak(QStringView line) { return line.trimmed() == QStringView(kPageBreak); }
@@ -30,6 +39,25 @@ bool isPageBreak(QStringView line) { return line.trimmed() == QStringView(kPageB
 
 Advance advanceOf(const QFont& font) {
     return [metrics = QFontMetricsF(font)](QStringView text) { return metrics.horizontalAdvance(text.toString()); };
+}
+
+Measure measureOf(const QFont& font) {
+    // Each character's advance is asked of the font once (a measure serves one thread).
+    struct Characters {
+        QFontMetricsF metrics;
+        QHash<char16_t, qreal> advances;
+    };
+    auto characters = std::make_shared<Characters>(Characters{QFontMetricsF(font), {}});
+    return Measure(advanceOf(font), [characters](QStringView text) {
+        qreal width = 0;
+        for (QChar c : text) {
+            auto it = characters->advances.constFind(c.unicode());
+            if (it == characters->advances.cend())
+                it = characters->advances.insert(c.unicode(), characters->metrics.horizontalAdvance(c));
+            width += *it;
+        }
+        return width;
+    });
 }
 
 bool isJapanese(QStringView text) {
@@ -43,52 +71,104 @@ bool isJapanese(QStringView text) {
     return false;
 }
 
-QStringList wrapWords(const QString& paragraph, const Advance& advance, qreal width) {
-    QStringList rows;
-    QString row;
-    // A translator's indent stays at the start of the paragraph.
+QStringList wrapWords(const QString& paragraph, const Measure& advance, qreal width) {
     qsizetype at = 0;
     while (at < paragraph.size() && isBlank(paragraph[at])) ++at;
-    QString indent = paragraph.left(at);
-    if (advance(indent) >= width) indent.clear();
-    row = indent;
-    bool rowHasWord = false;
-    while (at < paragraph.size()) {
-        qsizetype end = at;
+    QStringList words;
+    for (qsizetype end = at; at < paragraph.size(); at = end) {
         while (end < paragraph.size() && !isBlank(paragraph[end])) ++end;
-        QString word = paragraph.mid(at, end - at);
-        at = end;
-        while (at < paragraph.size() && isBlank(paragraph[at])) ++at;
-        if (rowHasWord) {
-            const QString candidate = row + u' ' + word;
-            if (advance(candidate) <= width) {
-                row = candidate;
-                continue;
-            }
-            rows << row;
-            row.clear();
-            rowHasWord = false;
+        if (end > at) words << paragraph.mid(at, end - at);
+        while (end < paragraph.size() && isBlank(paragraph[end])) ++end;
+    }
+    if (words.isEmpty()) return {QString()};
+    // A translator's indent stays at the start of the paragraph, when it leaves room.
+    QString prefix;
+    for (QChar c : paragraph) {
+        if (!isBlank(c)) break;
+        prefix += c;
+    }
+    qreal prefixWidth = prefix.isEmpty() ? 0 : advance(prefix);
+    const qreal space = advance.quick(u" ");
+
+    // Words are measured once each (quickly) and rows by their sum; a row is then
+    // measured whole (kerning and rounding may make it a little wider than its parts),
+    // and a last word that does not fit after all goes on to the next row.
+    std::vector<qreal> widths(std::size_t(words.size()), -1);
+    auto widthOf = [&](qsizetype i) {
+        qreal& w = widths[std::size_t(i)];
+        if (w < 0) w = advance.quick(words[i]);
+        return w;
+    };
+    QStringList rows;
+    QStringList row;
+    qreal rowWidth = 0;
+    qsizetype i = 0;
+    auto commit = [&] {
+        QString text = prefix + row.join(u' ');
+        while (row.size() > 1 && advance(text) > width) {
+            row.removeLast();
+            --i;
+            text = prefix + row.join(u' ');
         }
-        // The word starts a row: whole when it fits, else in pieces of a row each.
-        while (advance(row + word) > width) {
-            if (!row.isEmpty() && !rowHasWord) {
-                // An indent that leaves no room for the word goes.
-                row.clear();
-                continue;
+        qreal textWidth = advance(text);
+        if (!prefix.isEmpty() && textWidth > width) {
+            text = row.join(u' ');
+            textWidth = advance(text);
+        }
+        // A lone word that only the estimate let fit is broken as a long word is.
+        if (textWidth > width) {
+            for (qsizetype piece = fittingPrefix(text, advance, width); piece < text.size();
+                 piece = fittingPrefix(text, advance, width)) {
+                rows << text.left(piece);
+                text.remove(0, piece);
             }
-            const qsizetype piece = fittingPrefix(word, advance, width);
-            if (piece >= word.size()) break;
+        }
+        rows << text;
+        row.clear();
+        prefix.clear();
+        prefixWidth = 0;
+        rowWidth = 0;
+    };
+    while (i < words.size() || !row.isEmpty()) {
+        if (i >= words.size()) {
+            commit();
+            continue;
+        }
+        const qreal w = widthOf(i);
+        if (!row.isEmpty()) {
+            if (rowWidth + space + w <= width) {
+                row << words[i++];
+                rowWidth += space + w;
+            } else {
+                commit();  // the word starts the next row
+            }
+            continue;
+        }
+        if (prefixWidth + w <= width) {
+            row << words[i++];
+            rowWidth = prefixWidth + w;
+            continue;
+        }
+        if (!prefix.isEmpty()) {
+            prefix.clear();
+            prefixWidth = 0;
+            continue;
+        }
+        // A word longer than a whole line: a row of it at a time, the rest goes on.
+        QString& word = words[i];
+        for (qsizetype piece = fittingPrefix(word, advance, width); piece < word.size();
+             piece = fittingPrefix(word, advance, width)) {
             rows << word.left(piece);
             word.remove(0, piece);
         }
-        row += word;
-        rowHasWord = true;
+        widths[std::size_t(i)] = -1;
+        rowWidth = widthOf(i);
+        row << words[i++];
     }
-    if (rowHasWord || rows.isEmpty()) rows << (rowHasWord ? row : QString());
     return rows;
 }
 
-QList<QStringList> layOutPage(const QStringList& lines, const Advance& advance, const TextBox& box) {
+QList<QStringList> layOutPage(const QStringList& lines, const Measure& advance, const TextBox& box) {
     const int perPage = std::max(1, box.lines);
     QList<QStringList> pages{QStringList()};
     int used = 0;
@@ -133,8 +213,8 @@ FittedCaption fitCaption(const QString& text, const QFont& font, QSizeF box, int
         if (isJapanese(text)) {
             rows << text;
         } else {
-            const Advance advance = advanceOf(f);
-            for (const QString& paragraph : text.split(u'\n')) rows << wrapWords(paragraph, advance, box.width());
+            const Measure measure = measureOf(f);
+            for (const QString& paragraph : text.split(u'\n')) rows << wrapWords(paragraph, measure, box.width());
         }
         const qreal height = metrics.lineSpacing() * (rows.size() - 1) + metrics.height();
         bool wide = false;

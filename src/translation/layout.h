@@ -25,6 +25,20 @@ inline constexpr char16_t kPageBreak[] = u"---page---";
 using Advance = std::function<qreal(QStringView)>;
 Advance advanceOf(const QFont& font);
 
+// How the layout measures: `exact` as the text is drawn; `estimate`, when given, a
+// quicker measure close to it (a word's characters one by one), used to choose where a
+// row ends before the row is measured exactly. No row is ever wider than `exact` says
+// fits; a poor estimate only ends rows early.
+struct Measure {
+    Measure(Advance exactWidth, Advance estimatedWidth = {})
+        : exact(std::move(exactWidth)), estimate(std::move(estimatedWidth)) {}
+    qreal operator()(QStringView s) const { return exact(s); }
+    qreal quick(QStringView s) const { return estimate ? estimate(s) : exact(s); }
+    Advance exact;
+    Advance estimate;
+};
+Measure measureOf(const QFont& font);
+
 // The text window as a layout sees it.
 struct TextBox {
     qreal width = 0;
@@ -35,11 +49,11 @@ struct TextBox {
 bool isJapanese(QStringView text);
 
 // One paragraph of Latin text wrapped by words to `width`.
-QStringList wrapWords(const QString& paragraph, const Advance& advance, qreal width);
+QStringList wrapWords(const QString& paragraph, const Measure& measure, qreal width);
 
 // The lines of one page as the story gives them (each a translation or an original
 // line), laid out in pages of at most box.lines lines. Always at least one page.
-QList<QStringList> layOutPage(const QStringList& lines, const Advance& advance, const TextBox& box);
+QList<QStringList> layOutPage(const QStringList& lines, const Measure& measure, const TextBox& box);
 
 // A caption fitted to its label: wrapped to the label's width, then made smaller, down
 // to `floorPixelSize`, until its lines fit the label's height. The text is never cut:

@@ -45,7 +45,7 @@ TEST(Layout, WrapsByWordsSplitsPagesAndKeepsTheTranslatorsBreaks) {
          {{"x", "y"}, {japanese}}},
         {"nothing at all", {}, {200, 3}, {{}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(layOutPage(c.lines, tenEach, c.box), c.pages) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(layOutPage(c.lines, Measure(tenEach), c.box), c.pages) << c.name;
 }
 
 // Every page of the English demo in the text window (645 pixels, as many lines of the
@@ -55,7 +55,7 @@ TEST(Layout, TheEnglishDemoFitsTheTextWindow) {
     ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
     const TextBox box{645, linesIn(105, font)};
     ASSERT_GE(box.lines, 3);
-    const Advance advance = advanceOf(font);
+    const Measure advance = measureOf(font);
 
     const std::filesystem::path demo(TESSAROON_TEST_DEMO_GAME);
     const auto read = Catalog::read(demo / "translations/en.po");
