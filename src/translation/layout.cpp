@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/layout.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -204,8 +206,9 @@ QList<QStringList> layOutPage(const QStringList& lines, const Measure& advance, 
 
 FittedCaption fitCaption(const QString& text, const QFont& font, QSizeF box, int floorPixelSize) {
     QFont f = font;
-    int size = f.pixelSize() > 0 ? f.pixelSize() : int(std::lround(QFontMetricsF(f).height()));
-    floorPixelSize = std::min(floorPixelSize, size);
+    int size = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    floorPixelSize = std::clamp(floorPixelSize, 1, std::max(1, size));
+    size = std::max(size, floorPixelSize);
     for (;; --size) {
         f.setPixelSize(size);
         const QFontMetricsF metrics(f);
