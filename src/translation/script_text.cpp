@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace tess::translation {
 
 namespace {
@@ -35,6 +37,12 @@ QString keyText(std::string_view raw, EntryKind kind) {
     QString text = decodeCp932(raw);
     text.replace(QChar(0), QChar(0xFFFD));
     return text;
+}
+
+const ScriptEntry* entryAt(const std::vector<ScriptEntry>& entries, std::uint64_t offset) {
+    const auto it = std::lower_bound(entries.begin(), entries.end(), offset,
+                                     [](const ScriptEntry& e, std::uint64_t at) { return e.offset < at; });
+    return it != entries.end() && it->offset == offset ? &*it : nullptr;
 }
 
 std::vector<ScriptEntry> scriptEntries(LineReader& script) {

@@ -45,6 +45,10 @@ QString keyText(std::string_view raw, EntryKind kind);
 // or only blanks show nothing to translate and have no entry.
 std::vector<ScriptEntry> scriptEntries(LineReader& script);
 
+// The entry of the line that starts at `offset` (where the page read or the choice
+// found it), or null when that line has none. `entries` as scriptEntries() gives them.
+const ScriptEntry* entryAt(const std::vector<ScriptEntry>& entries, std::uint64_t offset);
+
 // Command letters the dispatcher knows; any other command line is a label.
 bool isCommandLetter(QChar c);
 

@@ -68,10 +68,15 @@ TEST(ScriptText, EveryShownLineAndCaptionInOrderWithIdenticalLinesToldApart) {
     EXPECT_EQ(entries[3].kind, EntryKind::Caption);
     EXPECT_EQ(entries[3].line, 13);
     EXPECT_EQ(entries[5].line, 19);
-    // The page read finds a line by where it starts in the file.
+    // The page read finds a line's entry by where the line starts in the file.
     LineReader r = scriptOf(kFixture);
-    r.seek(entries[1].offset);
-    EXPECT_EQ(decodeCp932(r.readLine()), QStringLiteral("海を見た。"));
+    for (const ScriptEntry& e : entries) {
+        r.seek(e.offset);
+        EXPECT_EQ(keyText(r.readLine(), e.kind), e.text);
+        EXPECT_EQ(entryAt(entries, e.offset), &e);
+    }
+    EXPECT_EQ(entryAt(entries, 0), nullptr);  // ".c 3"
+    EXPECT_EQ(entryAt(entries, entries[0].offset + 1), nullptr);
 }
 
 TEST(ScriptText, NotesSayWhatIsShownAndWhatCameBefore) {
