@@ -186,12 +186,17 @@ std::variant<Catalog, CatalogProblem> Catalog::parse(std::string_view bytes, con
     MemoryFile memory(bytes);
     if (memory.name().empty()) return wholeFile(name, QStringLiteral("cannot be read (no room for a copy)"));
     Catalog catalog;
+    // Room for every entry at once (an entry has one msgid line).
+    qsizetype ids = 0;
+    for (std::size_t at = bytes.find("msgid "); at != std::string_view::npos; at = bytes.find("msgid ", at + 6)) ++ids;
+    catalog.byKey_.reserve(ids);
+    catalog.byText_.reserve(ids);
     const PoRead read = readPoFile(memory.name(), [&catalog](const PoMessageBytes& m) {
         if (!m.translation) return;  // plural forms: no line of the script has them
         ++catalog.entries_;
-        const QString id = QString::fromUtf8(m.id);
-        QString translation;
-        if (!m.fuzzy && *m.translation) translation = QString::fromUtf8(m.translation);
+        const QByteArray id(m.id);
+        QByteArray translation;
+        if (!m.fuzzy && *m.translation) translation = QByteArray(m.translation);
         TextTranslation& text = catalog.byText_[id];
         if (!translation.isNull()) {
             ++catalog.translated_;
@@ -200,7 +205,9 @@ std::variant<Catalog, CatalogProblem> Catalog::parse(std::string_view bytes, con
             else if (text.translation != translation)
                 text.differ = true;
         }
-        catalog.byKey_.insert(key(QString::fromUtf8(m.context ? m.context : ""), id), translation);
+        QByteArray key(m.context ? m.context : "");
+        key.append('\x04').append(id);
+        catalog.byKey_.insert(key, translation);
     });
     if (!read.opened) return wholeFile(name, QStringLiteral("cannot be read"));
     if (!read.errors.empty()) {
@@ -212,20 +219,21 @@ std::variant<Catalog, CatalogProblem> Catalog::parse(std::string_view bytes, con
 }
 
 std::optional<QString> Catalog::translate(const QString& context, const QString& text) const {
-    if (auto it = byKey_.constFind(key(context, text)); it != byKey_.cend()) {
+    const QByteArray id = text.toUtf8();
+    if (auto it = byKey_.constFind(context.toUtf8() + '\x04' + id); it != byKey_.cend()) {
         if (it->isNull()) return std::nullopt;  // there, but not translated (or fuzzy)
-        return *it;
+        return QString::fromUtf8(*it);
     }
-    if (auto it = byText_.constFind(text); it != byText_.cend() && !it->differ && !it->translation.isNull())
-        return it->translation;
+    if (auto it = byText_.constFind(id); it != byText_.cend() && !it->differ && !it->translation.isNull())
+        return QString::fromUtf8(it->translation);
     return std::nullopt;
 }
 
 bool Catalog::isForAnotherGame(const std::vector<ScriptEntry>& script) const {
     if (entries_ == 0) return false;
-    QSet<QString> scriptTexts;
+    QSet<QByteArray> scriptTexts;
     scriptTexts.reserve(qsizetype(script.size()));
-    for (const ScriptEntry& e : script) scriptTexts.insert(e.text);
+    for (const ScriptEntry& e : script) scriptTexts.insert(e.text.toUtf8());
     int matched = 0;
     for (auto it = byText_.cbegin(); it != byText_.cend(); ++it)
         if (scriptTexts.contains(it.key())) ++matched;

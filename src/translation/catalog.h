@@ -7,6 +7,7 @@
 
 #include "translation/script_text.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <filesystem>
@@ -59,17 +60,18 @@ public:
 
 private:
     Catalog() = default;
-    static QString key(const QString& context, const QString& text) { return context + QChar(4) + text; }
 
+    // Kept as the library gives them (UTF-8): a catalog is read whole and used a page at
+    // a time, so only what is shown is ever converted.
     struct TextTranslation {
-        QString translation;  // null while no entry of the text is translated
-        bool differ = false;  // translated entries of the text say different things
+        QByteArray translation;  // null while no entry of the text is translated
+        bool differ = false;     // translated entries of the text say different things
     };
     QString language_;
     int entries_ = 0;
     int translated_ = 0;
-    QHash<QString, QString> byKey_;            // every entry -> its translation (null: none)
-    QHash<QString, TextTranslation> byText_;   // every entry's text
+    QHash<QByteArray, QByteArray> byKey_;          // context, 0x04, text -> translation (null: none)
+    QHash<QByteArray, TextTranslation> byText_;    // every entry's text
 };
 
 }  // namespace tess::translation
