@@ -29,6 +29,9 @@ struct CatalogProblem {
     QString message() const;
 };
 
+// Reading one touches the disk and takes a while for a large file: it belongs on a
+// thread of its own (reads are taken one at a time inside), and the catalog, which is
+// only read once made, is then handed to the window's thread.
 class Catalog {
 public:
     // A translation of the whole story is a few hundred kilobytes; a file far larger
