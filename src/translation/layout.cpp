@@ -170,7 +170,8 @@ QStringList wrapWords(const QString& paragraph, const Measure& advance, qreal wi
     return rows;
 }
 
-QList<QStringList> layOutPage(const QStringList& lines, const Measure& advance, const TextBox& box) {
+QList<QStringList> layOutPage(const QStringList& lines, const Measure& advance, const TextBox& box,
+                              const Measure* japanese) {
     const int perPage = std::max(1, box.lines);
     QList<QStringList> pages{QStringList()};
     int used = 0;
@@ -184,7 +185,7 @@ QList<QStringList> layOutPage(const QStringList& lines, const Measure& advance, 
     };
     for (const QString& line : lines) {
         if (isJapanese(line)) {
-            const qreal w = advance(line);
+            const qreal w = japanese ? (*japanese)(line) : advance(line);
             const int height = box.width > 0 ? std::max(1, int(std::ceil(w / box.width - 1e-9))) : 1;
             place(line, height);
             continue;

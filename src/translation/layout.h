@@ -52,8 +52,11 @@ bool isJapanese(QStringView text);
 QStringList wrapWords(const QString& paragraph, const Measure& measure, qreal width);
 
 // The lines of one page as the story gives them (each a translation or an original
-// line), laid out in pages of at most box.lines lines. Always at least one page.
-QList<QStringList> layOutPage(const QStringList& lines, const Measure& measure, const TextBox& box);
+// line), laid out in pages of at most box.lines lines. Always at least one page. A
+// Japanese line counts as the lines it takes at the box's width in `japanese` (the
+// window's own font; without it, in `measure`).
+QList<QStringList> layOutPage(const QStringList& lines, const Measure& measure, const TextBox& box,
+                              const Measure* japanese = nullptr);
 
 // A caption fitted to its label: wrapped to the label's width, then made smaller, down
 // to `floorPixelSize`, until its lines fit the label's height. The text is never cut:

@@ -46,6 +46,10 @@ TEST(Layout, WrapsByWordsSplitsPagesAndKeepsTheTranslatorsBreaks) {
         {"nothing at all", {}, {200, 3}, {{}}},
     };
     for (const Case& c : cases) EXPECT_EQ(layOutPage(c.lines, Measure(tenEach), c.box), c.pages) << c.name;
+    // Japanese lines are counted in the window's own font when it is given.
+    const Measure wide([](QStringView s) { return 20.0 * s.size(); });
+    EXPECT_EQ(layOutPage({"x", japanese}, Measure(tenEach), {300, 2}), (QList<QStringList>{{"x", japanese}}));
+    EXPECT_EQ(layOutPage({"x", japanese}, Measure(tenEach), {300, 2}, &wide), (QList<QStringList>{{"x"}, {japanese}}));
 }
 
 // Every page of the English demo in the text window (645 pixels, as many lines of the
