@@ -103,23 +103,6 @@ void BM_TranslatedPageLaidOut(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslatedPageLaidOut)->Unit(benchmark::kMicrosecond);
 
-// The first page in a new font (or size), when nothing is known of its characters yet.
-void BM_TranslatedPageLaidOutInANewMeasure(benchmark::State& state) {
-    const QFont font = latinFont(24);
-    const TextBox box{645, linesIn(105, font)};
-    for (auto _ : state) benchmark::DoNotOptimize(layOutPage(kEnglishPage, measureOf(font), box));
-}
-BENCHMARK(BM_TranslatedPageLaidOutInANewMeasure)->Unit(benchmark::kMicrosecond);
-
-void BM_TranslatedPageDrawn(benchmark::State& state) {
-    const QFont font = latinFont(24);
-    TextWindow window(font);
-    const TextBox box{645, linesIn(105, font)};
-    const QString text = layOutPage(kEnglishPage, measureOf(font), box).first().join(u'\n');
-    for (auto _ : state) window.show(text);
-}
-BENCHMARK(BM_TranslatedPageDrawn)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -105,6 +105,31 @@ DeclaredCharset findCharset(std::string_view bytes) {
     return found;
 }
 
+// What the library is given: the file without the comments only a translator reads
+// (extracted "#.", references "#:", previous "#|", the translator's own "# "), each left
+// as an empty line so that every line keeps its number, and with the header's charset
+// as "CHARSET" (see parse()). Flags ("#,") and obsolete entries ("#~") stay.
+std::string libraryCopy(std::string_view bytes, const DeclaredCharset& charset) {
+    std::string copy;
+    copy.reserve(bytes.size());
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::string_view line = bytes.substr(start, end - start);
+        const char second = line.size() > 1 ? line[1] : '\n';
+        const bool readersOnly = line.front() == '#' && std::string_view(".:| \t\r\n").find(second) != std::string_view::npos;
+        if (readersOnly) {
+            if (line.back() == '\n') copy += '\n';
+        } else if (charset.at != std::string_view::npos && charset.at >= start && charset.at < end) {
+            copy.append(line.substr(0, charset.at - start)).append("CHARSET").append(line.substr(charset.at - start + charset.size));
+        } else {
+            copy.append(line);
+        }
+        start = end;
+    }
+    return copy;
+}
+
 }  // namespace
 
 QString CatalogProblem::message() const {
@@ -172,18 +197,14 @@ std::variant<Catalog, CatalogProblem> Catalog::parse(std::string_view bytes, con
     // rest of the reading. The text has been checked as UTF-8 above, so the copy it
     // reads declares no charset ("CHARSET", as a template does), and it reads bytes.
     const DeclaredCharset declared = findCharset(bytes);
-    QString charset;
-    std::string copy;
     if (declared.at != std::string_view::npos) {
-        charset = QString::fromUtf8(bytes.substr(declared.at, declared.size));
+        const QString charset = QString::fromUtf8(bytes.substr(declared.at, declared.size));
         if (charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
             charset.compare(QLatin1String("CHARSET"), Qt::CaseInsensitive) != 0)
             return wholeFile(name, QStringLiteral("the header says charset=%1; a translation must be UTF-8").arg(charset));
-        copy.reserve(bytes.size());
-        copy.append(bytes.substr(0, declared.at)).append("CHARSET").append(bytes.substr(declared.at + declared.size));
-        bytes = copy;
     }
-    MemoryFile memory(bytes);
+    const std::string copy = libraryCopy(bytes, declared);
+    MemoryFile memory(copy);
     if (memory.name().empty()) return wholeFile(name, QStringLiteral("cannot be read (no room for a copy)"));
     Catalog catalog;
     // Room for every entry at once (an entry has one msgid line).

@@ -3,12 +3,11 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace tess::translation {
@@ -44,22 +43,9 @@ Advance advanceOf(const QFont& font) {
 }
 
 Measure measureOf(const QFont& font) {
-    // Each character's advance is asked of the font once (a measure serves one thread).
-    struct Characters {
-        QFontMetricsF metrics;
-        QHash<char16_t, qreal> advances;
-    };
-    auto characters = std::make_shared<Characters>(Characters{QFontMetricsF(font), {}});
-    return Measure(advanceOf(font), [characters](QStringView text) {
-        qreal width = 0;
-        for (QChar c : text) {
-            auto it = characters->advances.constFind(c.unicode());
-            if (it == characters->advances.cend())
-                it = characters->advances.insert(c.unicode(), characters->metrics.horizontalAdvance(c));
-            width += *it;
-        }
-        return width;
-    });
+    Measure measure(advanceOf(font));
+    measure.font = font;
+    return measure;
 }
 
 bool isJapanese(QStringView text) {
@@ -73,7 +59,35 @@ bool isJapanese(QStringView text) {
     return false;
 }
 
+namespace {
+
+// Qt's own line breaking: a row ends where Unicode allows a break (after a blank, after a
+// hyphen), and a word longer than a row is broken between its characters.
+QStringList wrapByQt(const QString& paragraph, const QFont& font, qreal width) {
+    QString text = paragraph;
+    text.replace(u'\t', u' ');
+    if (text.trimmed().isEmpty()) return {QString()};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList rows;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString row = text.mid(line.textStart(), line.textLength());
+        // The blanks a row ends in hang past its edge, unseen.
+        while (!row.isEmpty() && row.back() == u' ') row.chop(1);
+        rows << row;
+    }
+    layout.endLayout();
+    return rows;
+}
+
+}  // namespace
+
 QStringList wrapWords(const QString& paragraph, const Measure& advance, qreal width) {
+    if (advance.font) return wrapByQt(paragraph, *advance.font, width);
     qsizetype at = 0;
     while (at < paragraph.size() && isBlank(paragraph[at])) ++at;
     QStringList words;
@@ -90,15 +104,15 @@ QStringList wrapWords(const QString& paragraph, const Measure& advance, qreal wi
         prefix += c;
     }
     qreal prefixWidth = prefix.isEmpty() ? 0 : advance(prefix);
-    const qreal space = advance.quick(u" ");
+    const qreal space = advance(u" ");
 
-    // Words are measured once each (quickly) and rows by their sum; a row is then
-    // measured whole (kerning and rounding may make it a little wider than its parts),
-    // and a last word that does not fit after all goes on to the next row.
+    // Words are measured once each and rows by their sum; a row is then measured whole
+    // (kerning and rounding may make it a little wider than its parts), and a last word
+    // that does not fit after all goes on to the next row.
     std::vector<qreal> widths(std::size_t(words.size()), -1);
     auto widthOf = [&](qsizetype i) {
         qreal& w = widths[std::size_t(i)];
-        if (w < 0) w = advance.quick(words[i]);
+        if (w < 0) w = advance(words[i]);
         return w;
     };
     QStringList rows;
@@ -117,7 +131,7 @@ QStringList wrapWords(const QString& paragraph, const Measure& advance, qreal wi
             text = row.join(u' ');
             textWidth = advance(text);
         }
-        // A lone word that only the estimate let fit is broken as a long word is.
+        // A lone word the sum let fit but that is wider whole is broken as a long word is.
         if (textWidth > width) {
             for (qsizetype piece = fittingPrefix(text, advance, width); piece < text.size();
                  piece = fittingPrefix(text, advance, width)) {

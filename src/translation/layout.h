@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace tess::translation {
 
@@ -25,17 +26,15 @@ inline constexpr char16_t kPageBreak[] = u"---page---";
 using Advance = std::function<qreal(QStringView)>;
 Advance advanceOf(const QFont& font);
 
-// How the layout measures: `exact` as the text is drawn; `estimate`, when given, a
-// quicker measure close to it (a word's characters one by one), used to choose where a
-// row ends before the row is measured exactly. No row is ever wider than `exact` says
-// fits; a poor estimate only ends rows early.
+// How the layout measures. With a font, a paragraph is broken by Qt's own text layout
+// (break opportunities as Unicode defines them for any script, widths as drawn), which
+// shapes it once; a bare width function (what the tests give) has words measured one by
+// one and rows checked whole.
 struct Measure {
-    Measure(Advance exactWidth, Advance estimatedWidth = {})
-        : exact(std::move(exactWidth)), estimate(std::move(estimatedWidth)) {}
+    Measure(Advance width) : exact(std::move(width)) {}
     qreal operator()(QStringView s) const { return exact(s); }
-    qreal quick(QStringView s) const { return estimate ? estimate(s) : exact(s); }
     Advance exact;
-    Advance estimate;
+    std::optional<QFont> font;
 };
 Measure measureOf(const QFont& font);
 

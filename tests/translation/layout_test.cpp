@@ -52,6 +52,25 @@ TEST(Layout, WrapsByWordsSplitsPagesAndKeepsTheTranslatorsBreaks) {
     EXPECT_EQ(layOutPage({"x", japanese}, Measure(tenEach), {300, 2}, &wide), (QList<QStringList>{{"x"}, {japanese}}));
 }
 
+// The same rules with the font translations are shown in, whose paragraphs Qt's own
+// text layout breaks.
+TEST(Layout, TheLatinFontFollowsTheSameRules) {
+    const QFont font = latinFont(24);
+    const Measure measure = measureOf(font);
+    const QString longWord = QStringLiteral("Whoooo") + QString(80, u'o') + QStringLiteral("sh");
+    const QStringList rows = wrapWords(QStringLiteral("A ") + longWord + QStringLiteral(" ends."), measure, 300);
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows.first(), QStringLiteral("A"));
+    EXPECT_EQ(rows.join(QString()).remove(u' '), QStringLiteral("A") + longWord + QStringLiteral("ends."));
+    for (const QString& row : rows) EXPECT_LE(measure(row), 300) << row.toStdString();
+
+    const auto pages = layOutPage({QStringLiteral("Title\n---page---"), QStringLiteral("one two three four five six")},
+                                  measure, {measure(u"one two three") + 1, 2});
+    EXPECT_EQ(pages, (QList<QStringList>{{"Title"}, {"one two three", "four five six"}}));
+    EXPECT_EQ(wrapWords(QStringLiteral("  indented"), measure, 300), QStringList{QStringLiteral("  indented")});
+    EXPECT_EQ(wrapWords(QString(), measure, 300), QStringList{QString()});
+}
+
 // Every page of the English demo in the text window (645 pixels, as many lines of the
 // Latin font as its 105 pixels show), in the font the package ships.
 TEST(Layout, TheEnglishDemoFitsTheTextWindow) {
@@ -85,6 +104,20 @@ TEST(Layout, TheEnglishDemoFitsTheTextWindow) {
             storyPages.last() << english.translate(entries[next]).value_or(entries[next].text);
     }
     int wrapped = 0;
+    // A row ends at a blank or after a hyphen, unless a word is longer than a row.
+    auto rowsBreakBetweenWords = [&](const QString& paragraph, const QStringList& rows) {
+        qsizetype at = 0;
+        for (const QString& row : rows) {
+            const QString text = row.trimmed();
+            while (at < paragraph.size() && paragraph[at] == u' ') ++at;
+            if (!QStringView(paragraph).mid(at).startsWith(text)) return false;
+            at += text.size();
+            const bool atEnd = at == paragraph.size();
+            if (!atEnd && paragraph[at] != u' ' && !row.endsWith(u'-') && advance(row + paragraph[at]) <= box.width)
+                return false;
+        }
+        return true;
+    };
     for (const QStringList& page : storyPages) {
         if (page.isEmpty()) continue;
         const auto pages = layOutPage(page, advance, box);
@@ -93,21 +126,25 @@ TEST(Layout, TheEnglishDemoFitsTheTextWindow) {
             EXPECT_EQ(pages.first(), QStringList{QStringLiteral("— Talmo's Album —")});
         else
             EXPECT_EQ(pages.size(), 1);
-        QStringList shownWords;
+        QStringList shown;
         for (const QStringList& p : pages) {
             EXPECT_LE(p.size(), box.lines) << p.join(u'|').toStdString();
             for (const QString& row : p) {
                 EXPECT_LE(advance(row), box.width) << row.toStdString();
                 if (!page.contains(row)) ++wrapped;
-                shownWords << row.split(u' ', Qt::SkipEmptyParts);
+                shown << row;
             }
         }
-        // No word is split, none is lost.
-        QStringList words;
+        // Nothing is lost, and no word is split.
+        QStringList paragraphs;
         for (const QString& line : page)
             for (const QString& part : line.split(u'\n'))
-                if (part.trimmed() != QStringView(kPageBreak)) words << part.split(u' ', Qt::SkipEmptyParts);
-        EXPECT_EQ(shownWords, words);
+                if (part.trimmed() != QStringView(kPageBreak)) paragraphs << part;
+        EXPECT_EQ(shown.join(QString()).remove(u' '), paragraphs.join(QString()).remove(u' '));
+        for (const QString& paragraph : paragraphs) {
+            const QStringList rows = wrapWords(paragraph, advance, box.width);
+            EXPECT_TRUE(rowsBreakBetweenWords(paragraph, rows)) << rows.join(u'|').toStdString();
+        }
     }
     // Lines longer than the window were wrapped.
     EXPECT_GT(wrapped, 0);
