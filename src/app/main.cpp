@@ -23,6 +23,7 @@
 #include "platform/record_place.h"
 #include "platform/trace.h"
 #include "platform/tracing_media.h"
+#include "translation/text_template.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -97,6 +98,20 @@ int main(int argc, char** argv) {
     if (start.kind == tess::FolderDecision::Kind::Refuse) {
         std::fputs(start.message.toLocal8Bit().constData(), stderr);
         return 2;
+    }
+    // The translators' template: the game's files are read, standard output written,
+    // and nothing else; no window.
+    if (options.extractText) {
+        if (start.kind != tess::FolderDecision::Kind::Play) {
+            std::fputs("tessaroon: --extract-text: give the game folder (GAMEFOLDER).\n", stderr);
+            return 2;
+        }
+        std::error_code ec;
+        if (const auto problem = tess::translation::extractText(std::filesystem::weakly_canonical(start.folder, ec), "-")) {
+            std::fputs(QStringLiteral("tessaroon: --extract-text: %1\n").arg(*problem).toLocal8Bit().constData(), stderr);
+            return 1;
+        }
+        return 0;
     }
 
     // A high-density screen scales the window by a whole factor, so pictures stay sharp.
