@@ -511,7 +511,7 @@ void BM_IdleGamepad(benchmark::State& state) {
     media.settle();
     const int pad = state.range(0) ? test::attachVirtualPad("bench pad") : -1;
     int actions = 0;
-    media.setGamepadHandler([&](PadEvent) { ++actions; });
+    media.pads()->setPadHandler([&](PadEvent) { ++actions; });
     runEventLoopFor(1000);
     for (auto _ : state) state.counters["cpu_percent"] = idleCpuPercent(5000);
     state.SetLabel(state.range(0) ? "a pad connected" : "no pad");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a small but complete demo game into the folder given as the only argument:
-// the story "datafile", pictures, buttons, music, sounds, movies, records and room lists.
+// the story "datafile" and its English translation, pictures, buttons, music, sounds,
+// movies, records and room lists.
 // Every byte comes from this program, and a second run writes the same bytes again.
 
 #include "demo_game/movies.h"
@@ -8,6 +9,7 @@
 #include "demo_game/pictures.h"
 #include "demo_game/sounds.h"
 #include "demo_game/story.h"
+#include "demo_game/translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,7 @@ namespace {
 void prepareFolder(const QString& root) {
     if (!QDir().mkpath(root)) throw std::runtime_error("cannot create " + root.toStdString());
     static const QSet<QString> generated = {
-        "data", "midi", "se", "voice", "avi",
+        "data", "midi", "se", "voice", "avi", "translations",
         "datafile", "cgmode.dat", "endlist.dat", "state.dat", "list.dat", "scenelist.dat", "animelist.dat",
         "save1.dat", "save2.dat", "save3.dat", "save4.dat", "save5.dat", "save6.dat",
     };
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     try {
         prepareFolder(root);
         demo::writeStory(root);
+        demo::writeTranslation(root);
         demo::writeRecords(root);
         const QStringList music = demo::writeMusic(root);
         const QStringList movies = demo::writeMovies(root);

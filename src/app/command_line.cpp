@@ -14,7 +14,8 @@ namespace tess {
 namespace {
 
 const char kUsage[] =
-    "[--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text] [--help] [--version] "
+    "[--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text] [--extract-text] [--help] "
+    "[--version] "
     "[GAMEFOLDER]";
 
 QString programName(const std::vector<std::string>& arguments) {
@@ -68,10 +69,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                                                          "instead of opening the one chosen last time."));
     const QCommandLineOption printText(QStringLiteral("print-text"),
                                        QStringLiteral("Writes each page's text to standard output, a line each."));
+    const QCommandLineOption extractText(
+        QStringLiteral("extract-text"),
+        QStringLiteral("Writes a translation template (.pot) of the game's text to standard output and ends, "
+                       "without opening a window: tessaroon --extract-text GAMEFOLDER > tessaroon.pot"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the version and ends."));
-    parser.addOptions({scale, fullScreen, soundFont, chooseFolder, printText, help, version});
+    parser.addOptions({scale, fullScreen, soundFont, chooseFolder, printText, extractText, help, version});
     parser.addPositionalArgument(QStringLiteral("GAMEFOLDER"),
                                  QStringLiteral("The folder that holds the game's files (default: the "
                                                 "folder of this program when the game is there, else the "
@@ -136,6 +141,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     line.printText = parser.isSet(printText);
     if (line.chooseFolder && line.gameFolder)
         return fail(QStringLiteral("--choose-folder asks for the folder a GAMEFOLDER names: give one or the other."));
+    line.extractText = parser.isSet(extractText);
+    if (line.extractText && line.chooseFolder)
+        return fail(QStringLiteral("--extract-text opens no window to choose a folder in: give the GAMEFOLDER."));
     return line;
 }
 

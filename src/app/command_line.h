@@ -2,7 +2,7 @@
 #pragma once
 // The player's command line:
 //   tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text]
-//             [--help] [--version] [GAMEFOLDER]
+//             [--extract-text] [--help] [--version] [GAMEFOLDER]
 // Read before anything else starts, so that --help, --version and a mistake answer on
 // the terminal without opening a window (or needing a display at all).
 
@@ -26,6 +26,7 @@ struct CommandLine {
     std::optional<PathName> gameFolder;  // as given; nothing: see app/folder_choice.h
     bool chooseFolder = false;                        // ask for the game folder again
     bool printText = false;  // each page's text on standard output, a line each
+    bool extractText = false;  // the translators' template of the game's text on standard output, no window
 
     // Help and Version: what to print on standard output. Error: what is wrong and how
     // the command is used, for standard error.

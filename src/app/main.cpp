@@ -9,6 +9,7 @@
 #include "app/scaling.h"
 #include "app/screenshot.h"
 #include "app/text_pipe.h"
+#include "comforts/accessibility.h"
 #include "comforts/comforts.h"
 #include "comforts/settings_window.h"
 #include "app/translations.h"
@@ -16,10 +17,12 @@
 #include "media_module/media_module.h"
 #include "platform/after_first_paint.h"
 #include "platform/deferred_media.h"
+#include "platform/input/pad_input.h"
 #include "platform/library_messages.h"
 #include "platform/record_place.h"
 #include "platform/trace.h"
 #include "platform/tracing_media.h"
+#include "translation/text_template.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -95,6 +98,20 @@ int main(int argc, char** argv) {
         std::fputs(start.message.toLocal8Bit().constData(), stderr);
         return 2;
     }
+    // The translators' template: the game's files are read, standard output written,
+    // and nothing else; no window.
+    if (options.extractText) {
+        if (start.kind != tess::FolderDecision::Kind::Play) {
+            std::fputs("tessaroon: --extract-text: give the game folder (GAMEFOLDER).\n", stderr);
+            return 2;
+        }
+        std::error_code ec;
+        if (const auto problem = tess::translation::extractText(std::filesystem::weakly_canonical(start.folder, ec), "-")) {
+            std::fputs(QStringLiteral("tessaroon: --extract-text: %1\n").arg(*problem).toLocal8Bit().constData(), stderr);
+            return 1;
+        }
+        return 0;
+    }
 
     // A high-density screen scales the window by a whole factor, so pictures stay sharp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
@@ -124,14 +141,18 @@ int main(int argc, char** argv) {
     if (ownFolder) readRecord = tess::ReadRecord(*ownFolder / tess::kReadHistoryFile);
     // Sound and movies come up in the background once the window has been painted; the
     // shell (message boxes, the beep, quitting) never waits for them. Never torn down:
-    // see LeaveWithoutWaiting.
+    // see LeaveWithoutWaiting. The gamepads come with them, as input of their own.
+    tess::LatePadInput pads;
     tess::DeferredMedia& device = *new tess::DeferredMedia(tess::realMediaModule(
-        folder, options.soundFont ? std::optional(options.soundFont->path) : std::nullopt));
+        folder, options.soundFont ? std::optional(options.soundFont->path) : std::nullopt, &pads));
     tess::DesktopShell shell(device);
     tess::TracingMedia media(device, shell);
     // (Made before the window it serves, so that it outlives it.)
     std::optional<tess::TextPipe> pageLines;
     if (options.printText) pageLines.emplace(STDOUT_FILENO, STDERR_FILENO);
+    // What a screen reader is told of the game's own controls, before the first of them
+    // is made (Qt may ask about it at once and keeps the first answer).
+    tess::installAccessibleControls();
     tess::MainForm form(folder, media);
     // Without its plugin the game plays on in silence; the player is told once, and why.
     tess::Notice mediaNotice(form);
@@ -141,6 +162,7 @@ int main(int argc, char** argv) {
     });
     // Keys, the wheel, skip, auto-advance, the backlog and the steps back.
     tess::Comforts comforts(form, tess::readAutoTiming(), &readRecord);
+    comforts.listenToPads(pads);
     device.startAfterFirstPaint(form.Picture1);
     // Qt's own texts (its message boxes' buttons) are not in the first window.
     tess::afterFirstPaint(form.Picture1, &form, [] { tess::useQtTranslations(); });

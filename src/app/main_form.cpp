@@ -3,7 +3,6 @@
 
 #include "about/about_box.h"
 #include "app/design_art.h"
-#include "comforts/accessibility.h"
 #include "platform/after_first_paint.h"
 
 #include <QAction>
@@ -108,7 +107,6 @@ MainForm::~MainForm() {
 }
 
 void MainForm::buildControls() {
-    installAccessibleControls();  // before the first control, which Qt may ask about at once
     Client = new QWidget(this);
     Client->setFixedSize(662, 601);
     setCentralWidget(Client);

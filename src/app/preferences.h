@@ -2,7 +2,8 @@
 #pragma once
 // The player's own preferences (the window's scale, the full screen ...), kept for the
 // user in the configuration folder (XDG: ~/.config/Tessaroon/Tessaroon.conf), never in
-// the game folder: the game's own files stay exactly what the game writes.
+// the game folder: the game's own files stay exactly what the game writes. This is the
+// file; its keys, their defaults and ranges are app/reader_preferences.h.
 
 #include <QFile>
 #include <QSettings>

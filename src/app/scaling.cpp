@@ -186,7 +186,7 @@ private:
 
 WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool fullScreen,
                              std::function<QRect()> available)
-    : form_(form), available_(std::move(available)), notice_(form) {
+    : form_(form), available_(std::move(available)), notice_(form), picturesLink_(new PictureScaleLink(form, pictures_)) {
     leaving_.setSingleShot(true);
     leaving_.setInterval(500);
     connect(&leaving_, &QTimer::timeout, this, &WindowScaling::leftFullScreen);
@@ -241,6 +241,7 @@ WindowScaling::WindowScaling(MainForm& form, std::optional<int> scale, bool full
 
 WindowScaling::~WindowScaling() {
     form_.removeEventFilter(this);
+    delete picturesLink_.data();
     if (view_ && !view_->parent()) delete view_.data();
 }
 
@@ -481,7 +482,7 @@ void WindowScaling::place() {
     // whole-factor enlargement (the pictures do that themselves, see widgets.h).
     const bool whole = placement_.factor == std::floor(placement_.factor);
     view_->setRenderHint(QPainter::SmoothPixmapTransform, !whole);
-    setSharpPictures(mode_ == ScaleMode::Sharp, largestScreen());
+    pictures_ = PictureScale::forScreen(mode_ == ScaleMode::Sharp, largestScreen());
     view_->viewport()->update();
 }
 

@@ -24,6 +24,7 @@
 // preferences (what the command line asks is for one run).
 
 #include "app/notice.h"
+#include "app/widgets.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
@@ -148,6 +149,10 @@ private:
     QTimer leaving_;
     QString startNote_;
     Notice notice_;
+    // How the game's pictures are drawn at this scale, and what ties the form's widgets
+    // to it.
+    PictureScale pictures_;
+    QPointer<PictureScaleLink> picturesLink_;
     GamePlacement placement_;
     // Made at the first need and kept; the form owns it while it is the central widget.
     QPointer<QGraphicsView> view_;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/widgets.h"
 
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -21,14 +24,6 @@ static bool releasedInside(QWidget* w, QMouseEvent* e) {
 // ---- pictures under a scale ----
 
 namespace {
-
-bool sharpPictures = true;
-// The screen's pixels times a few: what a sharp enlargement may take at most, so its
-// memory stays in proportion to what can be shown (a 4K screen: 33 million pixels,
-// 130 MB).
-constexpr qint64 kScreensWorth = 4;
-constexpr qint64 kLargeScreenPixels = qint64(3840) * 2160;
-qint64 sharpPixelLimit = kScreensWorth * kLargeScreenPixels;
 
 // Each pixel as a `factor` x `factor` block in `out`: a row is widened once and copied
 // down. `out` is drawn into again when it has the size already (a transition or a movie
@@ -53,17 +48,33 @@ void enlargeWhole(const QImage& picture, int factor, QImage& out) {
 
 }  // namespace
 
-void setSharpPictures(bool sharp, QSize screen) {
-    sharpPictures = sharp;
-    sharpPixelLimit =
-        kScreensWorth * (screen.isEmpty() ? kLargeScreenPixels : qint64(screen.width()) * qint64(screen.height()));
+// The screen's pixels times a few: what a sharp enlargement may take at most, so its
+// memory stays in proportion to what can be shown (a 4K screen: 33 million pixels,
+// 130 MB).
+PictureScale PictureScale::forScreen(bool sharp, QSize screen) {
+    return {sharp, kScreensWorth * (screen.isEmpty() ? kLargeScreenPixels : qint64(screen.width()) * qint64(screen.height()))};
 }
 
-void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPicture& cache) {
+const PictureScale& pictureScaleFor(const QWidget* widget) {
+    static const PictureScale unscaled;
+    // In a scaled view the game's widgets are a window of their own, inside the view's
+    // window.
+    const QWidget* window = widget->window();
+    if (const QGraphicsProxyWidget* proxy = window->graphicsProxyWidget()) {
+        const QGraphicsScene* scene = proxy->scene();
+        if (scene && !scene->views().isEmpty()) window = scene->views().constFirst()->window();
+    }
+    if (const auto* link = window->findChild<PictureScaleLink*>(QString(), Qt::FindDirectChildrenOnly))
+        return link->scale;
+    return unscaled;
+}
+
+void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPicture& cache,
+                 const PictureScale& pictureScale) {
     const QTransform t = painter.deviceTransform();
     const double scale = t.m11();
     const bool whole = std::abs(scale - std::round(scale)) < 1e-9;
-    if (!sharpPictures || picture.isNull() || t.type() > QTransform::TxScale || scale <= 1 || whole ||
+    if (!pictureScale.sharp || picture.isNull() || t.type() > QTransform::TxScale || scale <= 1 || whole ||
         std::abs(t.m22() - scale) > 1e-9) {
         painter.drawImage(at, picture);
         return;
@@ -71,7 +82,7 @@ void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPi
     // Each picture pixel as a whole-factor block first, then smoothly down to the size:
     // crisp edges, and no pixel wider than its neighbour.
     const int factor = int(std::ceil(scale));
-    if (double(picture.width()) * factor * double(picture.height()) * factor > double(sharpPixelLimit)) {
+    if (double(picture.width()) * factor * double(picture.height()) * factor > double(pictureScale.pixelLimit)) {
         cache = EnlargedPicture{};  // let go of a sharp one made at a smaller size
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -149,8 +160,9 @@ void PictureBox::paintEvent(QPaintEvent*) {
     // A movie covering the whole area hides the picture under it: that is not drawn.
     const bool covered = !movieFrame_.isNull() && !movieFrame_.hasAlphaChannel() &&
                          QRect(QPoint(kFrame, kFrame), movieFrame_.size()).contains(contentsRect());
-    if (!image_.isNull() && !covered) drawPicture(p, QPoint(kFrame, kFrame), image_, enlargedImage_);
-    if (!movieFrame_.isNull()) drawPicture(p, QPoint(kFrame, kFrame), movieFrame_, enlargedMovie_);
+    const PictureScale& scale = pictureScaleFor(this);
+    if (!image_.isNull() && !covered) drawPicture(p, QPoint(kFrame, kFrame), image_, enlargedImage_, scale);
+    if (!movieFrame_.isNull()) drawPicture(p, QPoint(kFrame, kFrame), movieFrame_, enlargedMovie_, scale);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }
@@ -179,7 +191,7 @@ void ImageButton::setPicture(const QImage& picture) {
 void ImageButton::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     QPainter p(this);
-    drawPicture(p, QPoint(0, 0), picture_, enlarged_);
+    drawPicture(p, QPoint(0, 0), picture_, enlarged_, pictureScaleFor(this));
 }
 
 void ImageButton::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }

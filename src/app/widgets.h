@@ -21,16 +21,36 @@ namespace tess {
 // enlargement is kept to a few times the pixels of `screen` (the largest screen, in
 // device pixels; empty: a large one): a picture that would be enlarged beyond that, in
 // a window larger than any screen, is drawn smoothly instead.
-void setSharpPictures(bool sharp, QSize screen = {});
+struct PictureScale {
+    static constexpr qint64 kScreensWorth = 4;
+    static constexpr qint64 kLargeScreenPixels = qint64(3840) * 2160;
 
-// A picture drawn at `at`, in the painter's scale as that rule says. `cache` keeps its
+    bool sharp = true;
+    qint64 pixelLimit = kScreensWorth * kLargeScreenPixels;
+
+    static PictureScale forScreen(bool sharp, QSize screen = {});
+};
+
+// What ties a window to the PictureScale of whatever scales it (app/scaling.h): its
+// widgets' pictures are drawn by that, inside the scaled view or not. A window without
+// one draws by the default.
+class PictureScaleLink : public QObject {
+    Q_OBJECT
+public:
+    PictureScaleLink(QWidget& window, const PictureScale& scale) : QObject(&window), scale(scale) {}
+    const PictureScale& scale;
+};
+// The PictureScale `widget`'s pictures are drawn by.
+const PictureScale& pictureScaleFor(const QWidget* widget);
+
+// A picture drawn at `at`, in the painter's scale as `scale` says. `cache` keeps its
 // enlargement between paints.
 struct EnlargedPicture {
     qint64 key = 0;
     int factor = 0;
     QImage image;
 };
-void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPicture& cache);
+void drawPicture(QPainter& painter, QPoint at, const QImage& picture, EnlargedPicture& cache, const PictureScale& scale);
 
 // A picture area: it shows a persistent image that drawing goes into; assigning a
 // picture replaces that image and sizes the area to the picture plus a 2-pixel frame.

@@ -5,7 +5,7 @@
 // switches. An input is looked up here and becomes a ReaderInput; what an action does
 // on the screen shown is its handler's business, the same for every input.
 
-#include "platform/gamepad_mapper.h"
+#include "platform/input/pad_input.h"
 
 #include <QKeySequence>
 #include <QList>

@@ -17,7 +17,7 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
       history_(form, *this, read),
       textOut_(form, *this),
       windowInput_(form, *this),
-      padInput_(form, *this),
+      padControl_(form, *this),
       saveNotice_(readSaveNotice()),
       skipTimer(pace_.skipTimer),
       autoTimer(pace_.autoTimer),

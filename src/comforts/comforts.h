@@ -17,7 +17,7 @@
 #include "comforts/history.h"
 #include "comforts/navigation.h"
 #include "comforts/pace.h"
-#include "comforts/pad_input.h"
+#include "comforts/pad_control.h"
 #include "comforts/text_out.h"
 #include "comforts/text_window.h"
 #include "comforts/window_input.h"
@@ -82,7 +82,7 @@ private:
     History history_;
     TextOut textOut_;
     WindowInput windowInput_;
-    PadInput padInput_;
+    PadControl padControl_;
     bool saveNotice_ = false;
 
 public:
@@ -138,8 +138,10 @@ public:
     QWidget* focused() const { return navigation_.focused(); }
     // A gamepad's action, as the devices report it; the pointer hides until the mouse
     // moves.
-    void gamepad(PadEvent event) { padInput_.handle(event); }
-    bool pointerHidden() const { return padInput_.pointerHidden(); }
+    void gamepad(PadEvent event) { padControl_.handle(event); }
+    // The pads' actions reach gamepad() from now on.
+    void listenToPads(PadInput& pads) { padControl_.listenTo(pads); }
+    bool pointerHidden() const { return padControl_.pointerHidden(); }
     QWidget* autoMark() const { return pace_.autoMark(); }
 
 signals:

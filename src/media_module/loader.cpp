@@ -7,8 +7,10 @@
 // the dynamic loader's lock) gives way to the next candidate.
 #include "media_module/media_module.h"
 
-#include "media_module/media_host.h"
+#include "media_module/media_stamp.h"
+#include "media_module/module_devices.h"
 #include "platform/game_folder.h"
+#include "platform/input/pad_input.h"
 #include "platform/trace.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,8 @@
 
 namespace tess {
 
+const char kMediaStamp[] = TESSAROON_MEDIA_STAMP;
+
 namespace {
 
 constexpr const char kModuleName[] = "tessaroon_media.so";
@@ -37,8 +41,6 @@ struct Loaded {
     std::vector<std::filesystem::path> candidates;  // made on the UI thread
     LoadedMediaModule module;
 };
-
-void traceToProgram(const QString& line) { traceLine(line); }
 
 }  // namespace
 
@@ -94,20 +96,18 @@ LoadedMediaModule loadMediaModule(const std::vector<std::filesystem::path>& cand
             problems << (error ? QString::fromLocal8Bit(error) : shown(file) + QStringLiteral(": cannot be loaded"));
             continue;
         }
-        auto make = reinterpret_cast<MakeDevices>(dlsym(module, kMakeDevicesSymbol));
-        if (!make) {
-            problems << shown(file) + QStringLiteral(": not the player's plugin");
+        auto make = reinterpret_cast<TessMediaOpen>(dlsym(module, TESS_MEDIA_OPEN_SYMBOL));
+        const auto* stamp = static_cast<const char*>(dlsym(module, TESS_MEDIA_STAMP_SYMBOL));
+        if (!make || !stamp) {
+            // (the plugins of the player's first builds had one C++ entry point)
+            const bool earlier = dlsym(module, "tessaroon_make_media") != nullptr;
+            problems << shown(file) + (earlier ? QStringLiteral(": from another build of the player")
+                                               : QStringLiteral(": not the player's plugin"));
             dlclose(module);
             continue;
         }
-        // Asked without a game folder, the plugin builds nothing and says only whether
-        // it is of this build (one of another build does not even look at the answer).
-        bool sameBuild = false;
-        MediaHost probe;
-        probe.build = kMediaBuild;
-        probe.sameBuild = &sameBuild;
-        (void)make(&probe);
-        if (!sameBuild) {
+        // Only a plugin of this very build is ever called.
+        if (std::strncmp(stamp, kMediaStamp, sizeof kMediaStamp) != 0) {
             problems << shown(file) + QStringLiteral(": from another build of the player");
             dlclose(module);
             continue;
@@ -125,22 +125,22 @@ LoadedMediaModule loadMediaModule(const std::vector<std::filesystem::path>& cand
     return result;
 }
 
-DeferredMedia::Parts realMediaModule(const GameFolder& folder, std::optional<std::filesystem::path> soundFont) {
+DeferredMedia::Parts realMediaModule(const GameFolder& folder, std::optional<std::filesystem::path> soundFont,
+                                     LatePadInput* pads) {
     auto loaded = std::make_shared<Loaded>();
     loaded->candidates = mediaModuleCandidates(QCoreApplication::applicationDirPath().toStdString());
     return {
         [loaded] { loaded->module = loadMediaModule(loaded->candidates); },
-        [loaded, &folder, soundFont]() -> std::unique_ptr<Devices> {
+        [loaded, &folder, soundFont, pads]() -> std::unique_ptr<Devices> {
             if (!loaded->module.make) return nullptr;
-            const std::string font = soundFont ? soundFont->string() : std::string();
-            MediaHost host;
-            host.build = kMediaBuild;
-            host.folder = &folder;
-            host.soundFont = soundFont ? font.c_str() : nullptr;
-            host.trace = traceEnabled() ? traceToProgram : nullptr;
-            std::unique_ptr<Devices> devices(loaded->module.make(&host));
-            if (!devices) loaded->module.why = QStringLiteral("%1 is from another build of the player").arg(QLatin1String(kModuleName));
-            return devices;
+            auto media = openMedia(loaded->module.make, std::make_unique<MediaHostLink>(folder, soundFont));
+            if (!media) {
+                loaded->module.why = QStringLiteral("%1 is from another build of the player").arg(QLatin1String(kModuleName));
+                return nullptr;
+            }
+            // The pads come with the devices, but apart from them.
+            if (pads) pads->arrive(std::make_unique<ModulePads>(media));
+            return std::make_unique<ModuleDevices>(std::move(media));
         },
         [loaded] { return loaded->module.why; },
     };

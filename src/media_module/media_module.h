@@ -4,7 +4,7 @@
 // of the player's own, loaded in the background once the window is up, so the player
 // starts with Qt alone.
 
-#include "media_module/media_host.h"
+#include "media_module/media_abi.h"
 #include "platform/deferred_media.h"
 
 #include <QString>
@@ -16,13 +16,18 @@
 namespace tess {
 
 class GameFolder;
+class LatePadInput;
+
+// This build's stamp: a plugin of any other is refused.
+extern const char kMediaStamp[];
 
 // `prepare` loads the plugin with every library it needs; `make` builds the real devices
 // over `folder` (nothing when the plugin could not be loaded, and `whyNot` says why),
-// with music played through `soundFont` when one is given. Call on the UI thread, after
-// the application object exists.
+// with music played through `soundFont` when one is given, and hands the plugin's
+// gamepads to `pads`. Call on the UI thread, after the application object exists.
 DeferredMedia::Parts realMediaModule(const GameFolder& folder,
-                                     std::optional<std::filesystem::path> soundFont = std::nullopt);
+                                     std::optional<std::filesystem::path> soundFont = std::nullopt,
+                                     LatePadInput* pads = nullptr);
 
 // Where the plugin is looked for, in order, for a program in `programDir`: where this
 // build installs it, the lib folder of an installed program's layout, where it was
@@ -36,7 +41,7 @@ std::vector<std::filesystem::path> mediaModuleCandidates(const std::filesystem::
 std::optional<QString> mediaModuleRefusal(const std::filesystem::path& file);
 
 struct LoadedMediaModule {
-    MakeDevices make = nullptr;   // null: none of the candidates would do
+    TessMediaOpen make = nullptr;  // null: none of the candidates would do
     std::filesystem::path file;  // the one loaded
     QString why;                 // without one: what was wrong with each candidate
 };

@@ -64,8 +64,6 @@ Devices& DeferredMedia::real() {
     displayWindows_.clear();
     if (musicEndedHandler_) real_->setMusicEndedHandler(std::move(musicEndedHandler_));
     musicEndedHandler_ = nullptr;
-    if (gamepadHandler_) real_->setGamepadHandler(std::move(gamepadHandler_));
-    gamepadHandler_ = nullptr;
     return *real_;
 }
 
@@ -82,11 +80,6 @@ int DeferredMedia::movieMode() { return real().movieMode(); }
 void DeferredMedia::addDisplayWindow(const QString& handle, MovieDisplay* display) {
     if (real_) real_->addDisplayWindow(handle, display);
     else displayWindows_.push_back({handle, display->displayWidget(), display});
-}
-
-void DeferredMedia::setGamepadHandler(std::function<void(PadEvent)> handler) {
-    if (real_) real_->setGamepadHandler(std::move(handler));
-    else gamepadHandler_ = std::move(handler);
 }
 
 void DeferredMedia::setMusicEndedHandler(std::function<void()> handler) {

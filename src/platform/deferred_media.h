@@ -54,7 +54,6 @@ public:
     int movieMode() override;
     void addDisplayWindow(const QString& handle, MovieDisplay* display) override;
     void setMusicEndedHandler(std::function<void()> handler) override;
-    void setGamepadHandler(std::function<void(PadEvent)> handler) override;
 
 private:
     Parts parts_;
@@ -72,7 +71,6 @@ private:
     };
     std::vector<Display> displayWindows_;
     std::function<void()> musicEndedHandler_;
-    std::function<void(PadEvent)> gamepadHandler_;
 };
 
 }  // namespace tess

@@ -5,8 +5,6 @@
 // command words and properties. The real ones (the sound and movie plugin) may come up
 // late, in the background; tests record the requests.
 
-#include "platform/gamepad_mapper.h"
-
 #include <QString>
 #include <functional>
 #include <optional>
@@ -50,10 +48,6 @@ public:
     // Sounds the alert through the player's own mixer, if the devices are up; false
     // when they are not (yet), and the caller beeps some other way. Never waits.
     virtual bool alert() { return false; }
-
-    // Called on the UI thread with each action of a gamepad (none without one). Input,
-    // not a request: not traced.
-    virtual void setGamepadHandler(std::function<void(PadEvent)> handler) { (void)handler; }
 };
 
 }  // namespace tess

@@ -46,9 +46,6 @@ public:
     bool voicePlaying() override { return inner_.voicePlaying(); }
     void setMusicEndedHandler(std::function<void()> handler) override { inner_.setMusicEndedHandler(std::move(handler)); }
     bool alert() override { return inner_.alert(); }
-    void setGamepadHandler(std::function<void(PadEvent)> handler) override {
-        inner_.setGamepadHandler(std::move(handler));
-    }
     void messageBox(const QString& title, const QString& text) override { inner_.messageBox(title, text); }
     void beep() override { inner_.beep(); }
     void endProgram() override { inner_.endProgram(); }

@@ -15,7 +15,8 @@ public:
     virtual void showMovieFrame(const QImage& frame) = 0;
     // Takes the movie's picture away again (the movie was closed).
     virtual void clearMovieFrame() = 0;
-    // The window itself, so its holder notices when it is gone.
+    // The window itself, so its holder notices when it is gone; nothing for a display
+    // that stays as long as its holder (one that passes the pictures on).
     virtual QWidget* displayWidget() = 0;
 
 protected:

@@ -45,14 +45,18 @@ private:
 };
 
 RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
-    : folder_(folder), ended_(std::make_unique<UiNotifier>([this](quint64 generation) { musicEnded(generation); })), mixer_(std::make_unique<audio::Mixer>()) {
+    : RealMedia(MediaFiles{folder.root(), [&folder](const QString& name) { return folder.findFull(name); }},
+                std::move(options)) {}
+
+RealMedia::RealMedia(MediaFiles files, RealMediaOptions options)
+    : files_(std::move(files)), ended_(std::make_unique<UiNotifier>([this](quint64 generation) { musicEnded(generation); })), mixer_(std::make_unique<audio::Mixer>()) {
     const auto alertSound = audio::makeAlertSound();
 
     audio::MusicRenderer::Config config;
     // The player's own choice first, then the usual search; a font that cannot be loaded
     // gives way to the next.
     config.soundFont = options.soundFont;
-    if (options.searchSoundFonts) config.fallbackSoundFonts = audio::soundFontCandidates(folder.root());
+    if (options.searchSoundFonts) config.fallbackSoundFonts = audio::soundFontCandidates(files_.root);
     config.beforeRead = std::move(options.beforeMusicRead);
     if (options.useDevice) {
         config.wake = [this] {
@@ -68,9 +72,9 @@ RealMedia::RealMedia(const GameFolder& folder, RealMediaOptions options)
     mixer_->addSource(waves_.get());
     mixer_->addSource(alert_.get());
 
-    mci_ = std::make_unique<audio::MciInterpreter>(*music_, [this](const QString& path) { return folder_.findFull(path); });
+    mci_ = std::make_unique<audio::MciInterpreter>(*music_, [this](const QString& path) { return files_.find(path); });
     movie_ = std::make_unique<video::MovieControl>(
-        *mixer_, [this](const QString& path) { return folder_.findFull(path); }, options.clock);
+        *mixer_, [this](const QString& path) { return files_.find(path); }, options.clock);
     // "Close all" closes every device of the program, the movie's included.
     mci_->setCloseAllHook([this] { movie_->close(); });
 
@@ -114,7 +118,7 @@ void RealMedia::wave(const std::optional<QString>& path, int flags) {
         waves_->stop();
         return;
     }
-    waves_->play(folder_.findFull(*path), (flags & kSndLoop) != 0, (flags & kSndNoDefault) != 0);
+    waves_->play(files_.find(*path), (flags & kSndLoop) != 0, (flags & kSndNoDefault) != 0);
 }
 
 void RealMedia::movieCommand(const QString& word) {
@@ -142,9 +146,7 @@ void RealMedia::musicEnded(std::uint64_t generation) {
     if (music_->isCurrentEnd(generation) && musicEndedHandler_) musicEndedHandler_();
 }
 
-void RealMedia::setGamepadHandler(std::function<void(PadEvent)> handler) {
-    if (gamepads_) gamepads_->setHandler(std::move(handler));
-}
+PadInput* RealMedia::pads() { return gamepads_.get(); }
 
 bool RealMedia::alert() {
     alert_->start();

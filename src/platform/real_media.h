@@ -9,6 +9,7 @@
 // the music and the waves.
 
 #include "platform/devices.h"
+#include "platform/input/pad_input.h"
 #include "platform/ui_notifier.h"
 
 #include <QObject>
@@ -41,6 +42,13 @@ class WaveChannel;
 class AudioSource;
 }  // namespace audio
 
+// The game's files as the devices see them: the folder's root (where the SoundFont search
+// looks first) and the real file a name of the game's own stands for.
+struct MediaFiles {
+    std::filesystem::path root;
+    std::function<std::optional<std::filesystem::path>(const QString& name)> find;
+};
+
 struct RealMediaOptions {
     // The SoundFont to play music with; nothing: the usual search (game folder,
     // TESSAROON_SOUNDFONT, the system's GM font).
@@ -61,6 +69,7 @@ struct RealMediaOptions {
 
 class RealMedia : public Devices {
 public:
+    explicit RealMedia(MediaFiles files, RealMediaOptions options = {});
     explicit RealMedia(const GameFolder& folder, RealMediaOptions options = {});
     ~RealMedia() override;
 
@@ -73,7 +82,10 @@ public:
     void addDisplayWindow(const QString& handle, MovieDisplay* display) override;
     void setMusicEndedHandler(std::function<void()> handler) override;
     bool alert() override;
-    void setGamepadHandler(std::function<void(PadEvent)> handler) override;
+
+    // The gamepads, watched beside the devices (input, not one of their requests);
+    // nothing without a device or with `gamepads` off.
+    PadInput* pads();
 
     // Where a movie's sound joins the mix.
     audio::Mixer& mixer();
@@ -97,7 +109,7 @@ private:
 
     void musicEnded(std::uint64_t generation);
 
-    const GameFolder& folder_;
+    MediaFiles files_;
     std::unique_ptr<UiNotifier> ended_;  // delivers end events on the UI thread
     std::function<void()> musicEndedHandler_;
     std::unique_ptr<audio::Mixer> mixer_;

@@ -27,10 +27,14 @@ TraceFile& traceFile() {
 }
 
 std::atomic<TraceWriter> forwardTo{nullptr};
+std::atomic<void*> forwardContext{nullptr};
 
 }  // namespace
 
-void writeTraceThrough(TraceWriter writer) { forwardTo.store(writer); }
+void writeTraceThrough(TraceWriter writer, void* context) {
+    forwardContext.store(context);
+    forwardTo.store(writer);
+}
 
 bool traceEnabled() {
     if (forwardTo.load()) return true;
@@ -39,7 +43,7 @@ bool traceEnabled() {
 
 void traceLine(const QString& line) {
     if (const TraceWriter writer = forwardTo.load()) {
-        writer(line);
+        writer(forwardContext.load(), line.toUtf8().constData());
         return;
     }
     TraceFile& t = traceFile();

@@ -10,9 +10,9 @@ namespace tess {
 void traceLine(const QString& line);
 bool traceEnabled();
 
-// The trace of the program that loaded this plugin: a plugin's lines go to the same
-// file, written by the program's own writer.
-using TraceWriter = void (*)(const QString& line);
-void writeTraceThrough(TraceWriter writer);
+// The trace of the program that loaded this plugin: a plugin's lines (UTF-8) go to the
+// same file, written by the program's own writer, which is given `context` back.
+using TraceWriter = void (*)(void* context, const char* line);
+void writeTraceThrough(TraceWriter writer, void* context);
 
 }  // namespace tess

@@ -15,7 +15,6 @@ public:
     void wave(const std::optional<QString>& path, int flags) override;
     bool voicePlaying() override { return inner_.voicePlaying(); }  // a question, not traced
     bool alert() override { return inner_.alert(); }  // the shell's beep, traced as that
-    void setGamepadHandler(std::function<void(PadEvent)> handler) override { inner_.setGamepadHandler(std::move(handler)); }
     void movieCommand(const QString& word) override;
     void movieSet(const QString& property, const QString& value) override;
     int movieMode() override;

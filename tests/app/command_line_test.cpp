@@ -75,6 +75,8 @@ TEST_F(CommandLineTest, Table) {
         {{"--choose-folder", "game"}, Outcome::Error, {}, false, {}, "give one or the other"},
         {{"--help"}, Outcome::Help, {}, false, {}, "--choose-folder"},
         {{"--help"}, Outcome::Help, {}, false, {}, "--print-text"},
+        {{"--help"}, Outcome::Help, {}, false, {}, "--extract-text"},
+        {{"--extract-text", "--choose-folder"}, Outcome::Error, {}, false, {}, "give the GAMEFOLDER"},
         {{"--help"}, Outcome::Help, {}, false, {}, "--scale <N>"},
         {{"-h", "--bogus"}, Outcome::Error, {}, false, {}, "Unknown option"},
         {{"-h"}, Outcome::Help, {}, false, {}, "--soundfont <FILE>"},
@@ -82,6 +84,8 @@ TEST_F(CommandLineTest, Table) {
     };
     EXPECT_TRUE(parse({"--print-text", "game"}).printText);
     EXPECT_EQ(parse({"game", "--print-text"}).gameFolder, PathName{"game"});
+    EXPECT_TRUE(parse({"--extract-text", "game"}).extractText);
+    EXPECT_FALSE(parse({"game"}).extractText);
     for (const Case& c : cases) {
         std::string shown;
         for (const auto& a : c.arguments) shown += " [" + a + "]";
@@ -99,8 +103,8 @@ TEST_F(CommandLineTest, Table) {
             // Every mistake ends with how the command is used.
             EXPECT_TRUE(line.text.startsWith(QStringLiteral("tessaroon: "))) << shown;
             EXPECT_TRUE(line.text.contains(QStringLiteral(
-                "usage: tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text] [--help] "
-                "[--version] [GAMEFOLDER]")))
+                "usage: tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text] "
+                "[--extract-text] [--help] [--version] [GAMEFOLDER]")))
                 << shown;
         }
     }

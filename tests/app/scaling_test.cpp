@@ -469,14 +469,13 @@ TEST(SharpPictures, AreEnlargedNoFurtherThanAFewScreensWorthOfPixels) {
         bool enlarged;  // made sharp at the whole factor above 46.3: 3008 x 2256 pixels
     };
     for (const Case c : {Case{{3840, 2160}, true}, Case{{200, 150}, false}}) {
-        setSharpPictures(true, c.screen);
         QImage out(2964, 2223, QImage::Format_RGB32);
         out.fill(Qt::black);
         EnlargedPicture cache;
         {
             QPainter p(&out);
             p.scale(46.3, 46.3);
-            drawPicture(p, QPoint(0, 0), picture, cache);
+            drawPicture(p, QPoint(0, 0), picture, cache, PictureScale::forScreen(true, c.screen));
         }
         EXPECT_EQ(!cache.image.isNull(), c.enlarged) << c.screen.width();
         EXPECT_LE(cache.image.sizeInBytes(), qsizetype(4 * 4) * c.screen.width() * c.screen.height());
@@ -484,7 +483,6 @@ TEST(SharpPictures, AreEnlargedNoFurtherThanAFewScreensWorthOfPixels) {
         EXPECT_EQ(out.pixelColor(1480, 1110), QColor(10, 200, 30));
         EXPECT_EQ(out.pixelColor(2960, 2220), QColor(10, 200, 30));
     }
-    setSharpPictures(true);
 }
 
 // On the full screen the game fits the screen (a 1080p screen no longer shows it at 1x in

@@ -46,6 +46,7 @@ protected:
         comforts.reset();
         startStory();
         comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+        comforts->listenToPads(pads);
         form->show();
         QApplication::setActiveWindow(form.get());
         form->imgAhead_Click();
@@ -55,6 +56,7 @@ protected:
     }
 
     QTemporaryDir config;
+    RecordingPads pads;
     std::vector<std::pair<ReaderAction, InputSource>> asked;
     std::unique_ptr<tess::Comforts> comforts;
 };
@@ -100,8 +102,8 @@ TEST_F(Actions, EveryBindingOfTheKeysTheWheelAndAPadReachesItsAction) {
     }
     for (const PadBinding& binding : padBindings()) {
         storyWithComforts();
-        ASSERT_TRUE(media.gamepad);
-        media.gamepad({binding.pad, true});
+        ASSERT_TRUE(pads.gamepad);
+        pads.gamepad({binding.pad, true});
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.front(), std::make_pair(binding.action, InputSource::Pad));
     }
@@ -189,7 +191,8 @@ TEST_F(Actions, APadNeverHandsTheStoryAKey) {
     QApplication::setActiveWindow(form.get());
     watch.window = form.get();
     qApp->installEventFilter(&watch);
-    const auto pad = [&](PadAction a, bool pressed = true) { media.gamepad({a, pressed}); };
+    comforts->listenToPads(pads);
+    const auto pad = [&](PadAction a, bool pressed = true) { pads.gamepad({a, pressed}); };
 
     pad(PadAction::Down);
     EXPECT_EQ(comforts->focused(), form->NewGameImage);

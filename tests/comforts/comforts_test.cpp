@@ -581,10 +581,12 @@ TEST_F(Comforts, AGamepadActsAsTheKeysDoOnEveryScreen) {
     start();
     toTitle();
     comforts = std::make_unique<tess::Comforts>(*form, AutoTiming{});
+    test::RecordingPads pads;
+    comforts->listenToPads(pads);
     form->show();
     QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(media.gamepad);
-    const auto pad = [&](PadAction a, bool pressed = true) { media.gamepad({a, pressed}); };
+    ASSERT_TRUE(pads.gamepad);
+    const auto pad = [&](PadAction a, bool pressed = true) { pads.gamepad({a, pressed}); };
 
     // Title: the d-pad moves the frame, A presses the framed button.
     pad(PadAction::Down);
@@ -647,13 +649,15 @@ TEST_F(Comforts, AGamepadActsAsTheKeysDoOnEveryScreen) {
 // message box, as over the game.
 TEST_F(Comforts, APointerHiddenByThePadComesBackOverAnyWindow) {
     startWithComforts();
+    test::RecordingPads pads;
+    comforts->listenToPads(pads);
     form->show();
     QApplication::setActiveWindow(form.get());
     key(Qt::Key_Space);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("ファイルエラー"), QStringLiteral("x"), QMessageBox::Ok);
     const std::pair<const char*, std::function<QWidget*()>> overs[] = {
         {"the backlog", [&]() -> QWidget* {
-             media.gamepad({PadAction::Backlog});
+             pads.gamepad({PadAction::Backlog});
              return comforts->backlogOpen() ? form->Client->findChild<BacklogView*>()->viewport() : nullptr;
          }},
         {"a message box", [&]() -> QWidget* {
@@ -663,7 +667,7 @@ TEST_F(Comforts, APointerHiddenByThePadComesBackOverAnyWindow) {
     };
     for (const auto& [name, open] : overs) {
         SCOPED_TRACE(name);
-        media.gamepad({PadAction::Down});
+        pads.gamepad({PadAction::Down});
         ASSERT_TRUE(comforts->pointerHidden());
         QWidget* over = open();
         ASSERT_NE(over, nullptr);

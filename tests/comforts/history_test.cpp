@@ -332,11 +332,13 @@ TEST_F(History, TheEndOfAScriptWithoutItsEndIsOnePage) {
 // key only brings it back.
 TEST_F(History, TheTextWindowHidesAndComesBackWithoutReadingOn) {
     startWithComforts();
+    test::RecordingPads pads;
+    comforts->listenToPads(pads);
     const QImage before = screen();
     const std::pair<const char*, std::function<void()>> hiders[] = {
         {"H", [&] { key(Qt::Key_H); }},
         {"right click", [&] { QTest::mouseClick(form->Picture1, Qt::RightButton, {}, QPoint(100, 100)); }},
-        {"pad X", [&] { media.gamepad({PadAction::HideText}); }},
+        {"pad X", [&] { pads.gamepad({PadAction::HideText}); }},
     };
     for (const auto& [name, hide] : hiders) {
         SCOPED_TRACE(name);

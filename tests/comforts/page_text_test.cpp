@@ -55,6 +55,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(config.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        // As the player does: the controls' roles before the window is made.
+        installAccessibleControls();
         game.script({
             QStringLiteral("「おはよう」"),
             QStringLiteral("窓をあけた。"),

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -127,6 +128,33 @@ TEST(MediaModuleLoader, AFileThatIsNoPluginGivesWayToTheNext) {
     const LoadedMediaModule loaded = loadMediaModule({junk, kBuiltPlugin});
     EXPECT_NE(loaded.make, nullptr) << loaded.why.toStdString();
     EXPECT_EQ(loaded.file, kBuiltPlugin);
+}
+
+// A plugin of any other build is refused before anything of it runs, however alike: here
+// the built plugin itself with one character of its stamp changed.
+TEST(MediaModuleLoader, APluginOfAnotherBuildIsRefusedAndTheNextOneTaken) {
+    QTemporaryDir dir;
+    const fs::path other = fs::path(dir.path().toStdString()) / "tessaroon_media.so";
+    std::string bytes;
+    {
+        std::ifstream in(kBuiltPlugin, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string stamp = kMediaStamp;
+    ASSERT_EQ(stamp.size(), 64u);
+    const auto at = bytes.find(stamp);
+    ASSERT_NE(at, std::string::npos) << "the built plugin carries this build's stamp";
+    bytes[at] = bytes[at] == '0' ? '1' : '0';
+    std::ofstream(other, std::ios::binary) << bytes;
+    ::chmod(other.c_str(), 0644);
+
+    const LoadedMediaModule refused = loadMediaModule({other});
+    EXPECT_EQ(refused.make, nullptr);
+    EXPECT_TRUE(refused.why.contains(QLatin1String("tessaroon_media.so: from another build of the player")))
+        << refused.why.toStdString();
+    const LoadedMediaModule next = loadMediaModule({other, kBuiltPlugin});
+    EXPECT_NE(next.make, nullptr) << next.why.toStdString();
+    EXPECT_EQ(next.file, kBuiltPlugin);
 }
 
 }  // namespace

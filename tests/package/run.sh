@@ -44,6 +44,8 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
   grep -q '^License: GPL-3.0-or-later' <<< "$copyright" && grep -q 'not$\|not included' <<< "$copyright" ||
   fail "the copyright file is not the machine-readable one: $copyright"
 grep -qw 'fonts-ipafont-gothic' <<< "$depends" || fail "the Japanese font is not a dependency: $depends"
+grep -qw 'fonts-dejavu-core' <<< "$depends" || fail "the font of Latin translations is not a dependency: $depends"
+grep -qw 'libgettextpo0' <<< "$depends" || fail "gettext's PO library (translations) is not a dependency: $depends"
 grep -qw 'qt6-translations-l10n' <<< "$depends" || fail "Qt's translations are not a dependency: $depends"
 grep -qw 'qt6-wayland' <<< "$depends" || fail "Qt's Wayland platform plugin is not a dependency: $depends"
 [ "$recommends" = "fluid-soundfont-gm | timgm6mb-soundfont, speech-dispatcher" ] || fail "recommends: $recommends"

@@ -3,6 +3,7 @@
 // The media seam as tests see it: every request is kept, in order, in the same one-line
 // form the trace uses, so a test asserts the exact strings the game sends.
 
+#include "platform/input/pad_input.h"
 #include "platform/media.h"
 
 #include <QString>
@@ -34,8 +35,6 @@ public:
     void movieSet(const QString& p, const QString& v) override { requests << QStringLiteral("movie %1=%2").arg(p, v); }
     int movieMode() override { return mode; }
     void setMusicEndedHandler(std::function<void()> h) override { musicEnded = std::move(h); }
-    std::function<void(PadEvent)> gamepad;  // what a pad's actions reach
-    void setGamepadHandler(std::function<void(PadEvent)> h) override { gamepad = std::move(h); }
     void messageBox(const QString& title, const QString& text) override {
         requests << QStringLiteral("msgbox ") + title + QLatin1Char(' ') + text;
         if (whileMessageBoxIsUp) whileMessageBoxIsUp();
@@ -53,6 +52,13 @@ public:
             if (r.startsWith(prefix)) out << r;
         return out;
     }
+};
+
+// The pads as tests see them: `gamepad` is what a pad's actions reach.
+class RecordingPads : public PadInput {
+public:
+    std::function<void(PadEvent)> gamepad;
+    void setPadHandler(std::function<void(PadEvent)> h) override { gamepad = std::move(h); }
 };
 
 }  // namespace tess::test

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound card: one output whose callback plays the mixer, and the render-ahead thread
-// that keeps the music's buffer filled and runs the output. The output is a stream to
-// the session's sound server when there is one (ServerStream, for its short latency),
-// else an SDL device.
+// that keeps the music's buffer filled and runs the output. The output is the first of
+// the sound server's stream, an SDL device and silence that opens (output_backend.h); a
+// sound server that goes away leaves the sound to SDL's drivers.
 //
 // The callback only copies and adds ready samples. The synthesizer renders on the
 // render thread, kRenderAheadFrames ahead of the device, because FluidSynth loads
@@ -14,21 +14,14 @@
 // announces itself and the device runs again at once. With nothing to play the render
 // thread sleeps until woken.
 //
-// SDL's own audio thread goes on waking every period while its device is paused (to
-// write silence), so the paused device is also held locked: that thread then sleeps on
-// the lock until the device runs again, and the first callback follows right away
-// instead of at the end of a silent period.
-//
 // SDL_AUDIODRIVER, when set, chooses SDL and its driver as usual ("disk" writes the sound
-// to a file, "pulseaudio" is SDL's own way to the sound server). A sound server that
-// goes away, or does not answer in time, leaves the output to SDL. Without a usable device (no sound card, a headless
-// CI machine) the output falls back to SDL's "dummy" driver, which consumes the sound at
-// the real pace and plays nothing. With no device at all the music is abandoned (its
-// commands are dropped, see MusicRenderer).
+// to a file, "pulseaudio" is SDL's own way to the sound server). With no output at all
+// the music is abandoned (its commands are dropped, see MusicRenderer).
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/music_renderer.h"
+#include "platform/audio/output_backend.h"
 #include "platform/audio/ring_buffer.h"
 
 #include <atomic>
@@ -39,8 +32,6 @@
 #include <thread>
 
 namespace tess::audio {
-
-class ServerStream;
 
 class AudioOutput {
 public:
@@ -86,12 +77,11 @@ private:
         bool primed_ = false;  // the device callback's own
     };
 
-    static void callback(void* userdata, unsigned char* stream, int length);
     void run();
-    bool openServerStream(bool* unanswered);
-    bool openSdlDevice(bool avoidServer);
-    bool openDevice();
-    void closeDevice();
+    OutputHooks hooks();
+    // Closes the output in use, then takes the one `open` gives.
+    void switchTo(std::unique_ptr<OutputBackend> (*open)(const OutputHooks&));
+    void closeOutput();
     void setRunning(bool run);
 
     Mixer& mixer_;
@@ -105,11 +95,9 @@ private:
     bool woken_ = false;
     bool quit_ = false;
     bool tried_ = false;
-    std::unique_ptr<ServerStream> server_;  // the render thread's own
-    unsigned device_ = 0;
+    // Replaced by the render thread alone, under the mutex; read elsewhere under it.
+    std::unique_ptr<OutputBackend> output_;
     std::atomic<bool> running_{false};
-    bool held_ = false;  // the render thread holds the paused device's lock
-    std::string driver_;
     std::thread thread_;
 };
 

@@ -20,6 +20,8 @@
 // stream runs dry and waits. Running again fills all the server takes, so the first
 // sound after a silence starts at once.
 
+#include "platform/audio/output_backend.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -45,11 +47,9 @@ inline constexpr int kServerCalmSeconds = 20;
 // How long a connection may take: a local server answers in milliseconds.
 inline constexpr int kServerConnectMs = 1500;
 
-class ServerStream {
+class ServerStream : public OutputBackend {
 public:
-    // Writes `frames` interleaved stereo frames at kSampleRate into `out`. Called on the
-    // stream's own thread.
-    using Fill = std::function<void(float* out, int frames)>;
+    // (Fill is called on the stream's own thread.)
 
     // Connects to the server the session names (PULSE_SERVER, else the user's own) and
     // opens the stream, paused. Never starts a server, and waits for it at most
@@ -58,15 +58,16 @@ public:
     // `lost` is called (on the stream's thread) when the server goes away later.
     static std::unique_ptr<ServerStream> open(Fill fill, std::function<void()> lost, std::string* error,
                                               bool* unanswered = nullptr);
-    ~ServerStream();
+    ~ServerStream() override;
     ServerStream(const ServerStream&) = delete;
     ServerStream& operator=(const ServerStream&) = delete;
 
-    void setRunning(bool run);
+    std::string driver() const override { return "server"; }
+    void setRunning(bool run) override;
     // What the server is asked to hold now (kServerLatencyMs, more after running dry).
-    int latencyMs() const { return latencyMs_.load(); }
+    int latencyMs() const override { return latencyMs_.load(); }
     // The server went away or dropped the stream: nothing is played any more.
-    bool failed() const { return failed_.load(); }
+    bool failed() const override { return failed_.load(); }
 
 private:
     ServerStream(Fill fill, std::function<void()> lost);

@@ -2,7 +2,7 @@
 #pragma once
 // Gamepads through SDL's game-controller layer: connected and disconnected while the
 // player runs, each one's buttons, sticks and triggers turned into the reader's actions
-// (gamepad_mapper.h) and handed to the UI thread's handler.
+// (gamepad_mapper.h) and handed to the UI thread's handler: the program's pad input.
 //
 // Lives on the UI thread, but the layer is set up on a thread of its own: SDL's set-up
 // waits for the sound device's (which may be waiting on a sound server), and reading
@@ -17,7 +17,8 @@
 // notice one plugged in), twenty times a second while one rests, sixty times while it
 // is in use, so an idle player costs next to nothing either way.
 
-#include "platform/gamepad_mapper.h"
+#include "platform/input/gamepad_mapper.h"
+#include "platform/input/pad_input.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -41,7 +42,7 @@ class UiNotifier;
 
 namespace tess::input {
 
-class Gamepads : public QObject {
+class Gamepads : public QObject, public PadInput {
 public:
     static constexpr int kIdlePollMs = 500;   // no pad
     static constexpr int kRestingPollMs = 50;  // a pad that has not been touched for a while
@@ -53,7 +54,7 @@ public:
     explicit Gamepads(const QString& mappings = {});
     ~Gamepads() override;
 
-    void setHandler(std::function<void(PadEvent)> handler) { handler_ = std::move(handler); }
+    void setPadHandler(std::function<void(PadEvent)> handler) override { handler_ = std::move(handler); }
 
     // One look at SDL's news: its timer's handler; tests call it to move time on. Does
     // nothing until the layer is set up.

@@ -178,7 +178,8 @@ int MovieControl::mode() {
 }
 
 void MovieControl::addDisplayWindow(const QString& handle, MovieDisplay* display) {
-    windows_[handle] = Window{display ? display->displayWidget() : nullptr, display};
+    QWidget* widget = display ? display->displayWidget() : nullptr;
+    windows_[handle] = Window{widget, widget != nullptr, display};
 }
 
 void MovieControl::open() {

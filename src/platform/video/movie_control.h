@@ -103,8 +103,9 @@ private:
     QString fileName_;
     struct Window {
         QPointer<QWidget> widget;  // tells when the display has gone
+        bool watched = false;      // (a display without a widget of its own never goes)
         MovieDisplay* display = nullptr;
-        MovieDisplay* get() const { return widget ? display : nullptr; }
+        MovieDisplay* get() const { return widget || !watched ? display : nullptr; }
     };
     Window display_;
     std::map<QString, Window> windows_;

@@ -6,6 +6,8 @@
 
 #include "platform/audio/audio_output.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/audio_format.h"
+#include "platform/audio/output_backend.h"
 #include "platform/audio/music_renderer.h"
 #include "platform/game_folder.h"
 #include "platform/real_media.h"
@@ -27,6 +29,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -107,6 +110,38 @@ TEST(MusicCommands, WithoutASoundDeviceAreDroppedNotKept) {
         sendManyCommands(music, piece);
         EXPECT_EQ(music.pendingCommands(), 0u);
         out = nullptr;
+    }
+}
+
+// The outputs in their order: a driver SDL_AUDIODRIVER names and cannot open gives way
+// to SDL's dummy driver, or, without that fallback, to silence; a lost server's sound goes
+// to SDL.
+TEST(SoundOutputs, FallBackInOneOrder) {
+    const struct {
+        const char* driverNamed;
+        bool dummyFallback;
+        bool afterLoss;
+        const char* driver;
+    } cases[] = {
+        {"dummy", true, false, "dummy"},
+        {"no-such-driver", true, false, "dummy"},
+        {"no-such-driver", false, false, ""},
+        {"no-such-driver", true, true, "dummy"},
+        {"no-such-driver", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.driverNamed) + (c.dummyFallback ? " +dummy" : "") + (c.afterLoss ? " lost" : ""));
+        ScopedEnv env{{"SDL_AUDIODRIVER", c.driverNamed}};
+        audio::OutputHooks hooks;
+        hooks.fill = [](float* out, int frames) { std::fill_n(out, std::size_t(frames) * audio::kChannels, 0.0f); };
+        hooks.dummyFallback = c.dummyFallback;
+        const auto output = c.afterLoss ? audio::openOutputAfterLoss(hooks) : audio::openOutput(hooks);
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(output->driver(), c.driver);
+        EXPECT_EQ(output->plays(), *c.driver != 0);
+        EXPECT_FALSE(output->failed());
+        output->setRunning(true);
+        output->setRunning(false);
     }
 }
 

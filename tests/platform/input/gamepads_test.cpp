@@ -25,7 +25,7 @@ TEST(Gamepads, HotPlugButtonsAndSticksReachTheHandler) {
     Gamepads pads;
     ASSERT_TRUE(pads.waitUntilSetUp(std::chrono::seconds(20)));
     std::vector<PadEvent> got;
-    pads.setHandler([&](PadEvent e) { got.push_back(e); });
+    pads.setPadHandler([&](PadEvent e) { got.push_back(e); });
     pads.poll();
     ASSERT_TRUE(pads.available()) << SDL_GetError();
     EXPECT_EQ(pads.connected(), 0);

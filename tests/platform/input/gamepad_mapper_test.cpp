@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A gamepad's inputs, in order and in time, to the reader's actions.
-#include "platform/gamepad_mapper.h"
+#include "platform/input/gamepad_mapper.h"
 
 #include <gtest/gtest.h>
 

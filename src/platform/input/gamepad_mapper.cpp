@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/gamepad_mapper.h"
+#include "platform/input/gamepad_mapper.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "comforts/pad_input.h"
+#include "comforts/pad_control.h"
 
 #include "app/main_form.h"
 #include "comforts/actions.h"
@@ -25,37 +25,36 @@ void sendKey(QWidget* to, Qt::Key key) {
 
 }  // namespace
 
-PadInput::PadInput(MainForm& form, Comforts& comforts) : form_(form), comforts_(comforts) {
-    subscribe();
+PadControl::PadControl(MainForm& form, Comforts& comforts) : form_(form), comforts_(comforts) {
     qApp->installEventFilter(this);
     connect(&form_, &QObject::destroyed, this, [this] { qApp->removeEventFilter(this); });
 }
 
-PadInput::~PadInput() {
+PadControl::~PadControl() {
     if (pointerHidden_) QGuiApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
 }
 
-void PadInput::subscribe() {
-    // The devices outlive the window and these comforts: a pad's action reaches them only
+void PadControl::listenTo(PadInput& pads) {
+    // The pads outlive the window and these comforts: a pad's action reaches them only
     // while they are there.
-    form_.media().setGamepadHandler([self = QPointer<PadInput>(this)](PadEvent e) {
+    pads.setPadHandler([self = QPointer<PadControl>(this)](PadEvent e) {
         if (self) self->handle(e);
     });
 }
 
-void PadInput::hidePointer() {
+void PadControl::hidePointer() {
     if (pointerHidden_) return;
     QGuiApplication::setOverrideCursor(Qt::BlankCursor);
     pointerHidden_ = true;
     pointerAt_ = QCursor::pos();
 }
 
-bool PadInput::menuInUse() const {
+bool PadControl::menuInUse() const {
     return QApplication::activePopupWidget() || (form_.menuBar() && form_.menuBar()->hasFocus());
 }
 
-QWidget* PadInput::keyboardOwner() const {
+QWidget* PadControl::keyboardOwner() const {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != form_.window()) return modal;
     QMenuBar* bar = form_.menuBar();
@@ -63,7 +62,7 @@ QWidget* PadInput::keyboardOwner() const {
     return nullptr;
 }
 
-void PadInput::handle(PadEvent event) {
+void PadControl::handle(PadEvent event) {
     hidePointer();
     const ReaderInput input{.action = actionForPad(event.action), .source = InputSource::Pad, .pressed = event.pressed};
     if (input.action == ReaderAction::Skip) {
@@ -89,7 +88,7 @@ void PadInput::handle(PadEvent event) {
 // The mouse is back, over any window of ours (the backlog, a message box): its pointer
 // shows where it acts. (Qt also sends moves of its own when the screen changes under a
 // still pointer.)
-bool PadInput::eventFilter(QObject*, QEvent* event) {
+bool PadControl::eventFilter(QObject*, QEvent* event) {
     if (pointerHidden_ &&
         (event->type() == QEvent::MouseButtonPress ||
          (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->globalPosition().toPoint() != pointerAt_))) {

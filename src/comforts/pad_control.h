@@ -4,7 +4,7 @@
 // pad is in use (until the mouse moves). A menu, the lit menu bar or a dialog of Qt's
 // own open is driven as its keys would drive it; everything else is an action.
 
-#include "platform/gamepad_mapper.h"
+#include "platform/input/pad_input.h"
 
 #include <QObject>
 #include <QPoint>
@@ -16,10 +16,13 @@ namespace tess {
 class Comforts;
 class MainForm;
 
-class PadInput : public QObject {
+class PadControl : public QObject {
 public:
-    PadInput(MainForm& form, Comforts& comforts);
-    ~PadInput() override;
+    PadControl(MainForm& form, Comforts& comforts);
+    ~PadControl() override;
+
+    // The pads' actions reach handle() from now on.
+    void listenTo(PadInput& pads);
 
     // A pad's action, as the devices report it.
     void handle(PadEvent event);
@@ -29,8 +32,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Where the pad's actions come from.
-    void subscribe();
     void hidePointer();
     bool menuInUse() const;
     // An open menu, the lit menu bar or a modal dialog: not the story's, and driven by keys.

@@ -10,19 +10,13 @@
 // 25 %, so a stick resting near the middle does not flicker. No SDL here: the sound and
 // movie plugin feeds it SDL's events, tests feed it their own.
 
+#include "platform/input/pad_input.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace tess {
-
-enum class PadAction { Activate, Back, Up, Down, Left, Right, Menu, Auto, Skip, Backlog, StepBack, HideText };
-
-struct PadEvent {
-    PadAction action;
-    bool pressed = true;  // Skip is held: it is pressed, then released
-    bool operator==(const PadEvent&) const = default;
-};
 
 enum class PadButton { A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
                        DpadUp, DpadDown, DpadLeft, DpadRight };
