@@ -4,6 +4,7 @@
 // controls under the names the game gives them; its member functions are the event
 // handlers and procedures, each defined in the folder of its subsystem.
 
+#include "translation/active_translation.h"
 #include "app/form_state.h"
 #include "scenario/rollback.h"
 #include "app/widgets.h"
@@ -181,6 +182,8 @@ public:
 
     const GameFolder& folder() const { return folder_; }
     Media& media() { return media_; }
+    // The language the game's text is read in (its own Japanese unless one is chosen).
+    translation::ActiveTranslation& translation() { return translation_; }
 
     // ---- reading history (scenario/rollback.cpp) ----
     // The page on screen as it first stood; valid while the story waits for the reader.
@@ -276,6 +279,7 @@ private:
     // Every request goes through here, so what the devices hold is known.
     MediaStateKeeper mediaKept_;
     Media& media_;
+    translation::ActiveTranslation translation_;
 
     // The design pictures of the off-screen buffers and of the title and small buttons,
     // read from the game's files (or drawn), and the controls' own pointers; made once,
