@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/text_pipe.h"
+#include "platform/quiet_broken_pipe.h"
 
 #include <cerrno>
 #include <chrono>
@@ -48,12 +49,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }
 
 void writeLines(std::shared_ptr<TextPipe::Shared> shared) {
-    // A reader that closes the pipe is a failed write here, whatever the rest of the
-    // process does about broken pipes.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    blockBrokenPipeSignalOnThisThread();  // a reader that goes away is a failed write
 
     TextPipe::Shared& s = *shared;
     std::unique_lock lock(s.m);

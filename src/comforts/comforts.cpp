@@ -162,13 +162,8 @@ bool Comforts::act(const ReaderInput& input) {
     case A::Speech:
         if (!input.repeat) textOut_.setSpeakMode(input.set.value_or(!textOut_.speakMode()));
         return true;
-    case A::Screenshot:
-    case A::FullScreen:
-    case A::Fit:
-    case A::ScaleUp:
-    case A::ScaleDown:
-    case A::Settings:
-        return false;  // the window's own shortcuts carry them out
+    default:  // the window's commands (isWindowCommand): its own shortcuts carry them out
+        return false;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/speech/speech.h"
+#include "platform/quiet_broken_pipe.h"
 
 #include <libspeechd.h>
 
@@ -77,12 +78,7 @@ SPDConnection* connectToService(QString& failure, int answerLimitMs) {
 }
 
 void speak(std::shared_ptr<Speech::Channel> channel) {
-    // A service that goes away is a failed write here, whatever the rest of the process
-    // does about broken pipes.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    blockBrokenPipeSignalOnThisThread();  // a reader that goes away is a failed write
 
     Speech::Channel& c = *channel;
     QString failure;
