@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_form.h"
-#include "app/translations.h"
 
 #include "about/about_box.h"
 #include "app/design_art.h"
+#include "app/translations.h"
 #include "platform/after_first_paint.h"
 
 #include <QAction>

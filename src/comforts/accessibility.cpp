@@ -3,6 +3,7 @@
 
 #include "app/main_form.h"
 #include "app/notice.h"
+#include "app/translations.h"
 #include "app/widgets.h"
 
 #include <QAccessible>
@@ -421,30 +422,33 @@ void installAccessibleControls() {
 }
 
 void nameControls(MainForm& form) {
-    const std::pair<QWidget*, const char*> names[] = {
-        {form.NewGameImage, QT_TRANSLATE_NOOP("tess::Accessibility", "ニューゲーム")},
-        {form.LoadGameImage, QT_TRANSLATE_NOOP("tess::Accessibility", "ロード")},
-        {form.CGImage, QT_TRANSLATE_NOOP("tess::Accessibility", "CGモード")},
-        {form.SceneImage, QT_TRANSLATE_NOOP("tess::Accessibility", "シーン回想")},
-        {form.MusicImage, QT_TRANSLATE_NOOP("tess::Accessibility", "音楽鑑賞")},
-        {form.AnimeImage, QT_TRANSLATE_NOOP("tess::Accessibility", "ムービー鑑賞")},
-        {form.EndImage, QT_TRANSLATE_NOOP("tess::Accessibility", "おわり")},
-        {form.imgAhead, QT_TRANSLATE_NOOP("tess::Accessibility", "次へ")},
-        {form.CGGo, QT_TRANSLATE_NOOP("tess::Accessibility", "次のページ")},
-        {form.CGBack, QT_TRANSLATE_NOOP("tess::Accessibility", "前のページ")},
-        {form.MusicPlay, QT_TRANSLATE_NOOP("tess::Accessibility", "再生")},
-        {form.MusicStop, QT_TRANSLATE_NOOP("tess::Accessibility", "停止")},
-        {form.MusicGo, QT_TRANSLATE_NOOP("tess::Accessibility", "次のページ")},
-        {form.MusicBack, QT_TRANSLATE_NOOP("tess::Accessibility", "前のページ")},
-        {form.SystemBack, QT_TRANSLATE_NOOP("tess::Accessibility", "戻る")},
-        {form.imgSel[0], QT_TRANSLATE_NOOP("tess::Accessibility", "選択肢１")},
-        {form.imgSel[1], QT_TRANSLATE_NOOP("tess::Accessibility", "選択肢２")},
-        {form.Picture1, QT_TRANSLATE_NOOP("tess::Accessibility", "画面")},
-    };
-    for (const auto& [widget, name] : names) 
-        widget->setAccessibleName(QCoreApplication::translate("tess::Accessibility", name));
-    form.Label1->setAccessibleDescription(QCoreApplication::translate("tess::Accessibility", "本文"));
-    form.Label2->setAccessibleDescription(QCoreApplication::translate("tess::Accessibility", "ページ"));
+    // In the player's language, now and whenever it changes.
+    whenLanguageChanges(&form, [&form] {
+        const std::pair<QWidget*, const char*> names[] = {
+            {form.NewGameImage, QT_TRANSLATE_NOOP("tess::Accessibility", "ニューゲーム")},
+            {form.LoadGameImage, QT_TRANSLATE_NOOP("tess::Accessibility", "ロード")},
+            {form.CGImage, QT_TRANSLATE_NOOP("tess::Accessibility", "CGモード")},
+            {form.SceneImage, QT_TRANSLATE_NOOP("tess::Accessibility", "シーン回想")},
+            {form.MusicImage, QT_TRANSLATE_NOOP("tess::Accessibility", "音楽鑑賞")},
+            {form.AnimeImage, QT_TRANSLATE_NOOP("tess::Accessibility", "ムービー鑑賞")},
+            {form.EndImage, QT_TRANSLATE_NOOP("tess::Accessibility", "おわり")},
+            {form.imgAhead, QT_TRANSLATE_NOOP("tess::Accessibility", "次へ")},
+            {form.CGGo, QT_TRANSLATE_NOOP("tess::Accessibility", "次のページ")},
+            {form.CGBack, QT_TRANSLATE_NOOP("tess::Accessibility", "前のページ")},
+            {form.MusicPlay, QT_TRANSLATE_NOOP("tess::Accessibility", "再生")},
+            {form.MusicStop, QT_TRANSLATE_NOOP("tess::Accessibility", "停止")},
+            {form.MusicGo, QT_TRANSLATE_NOOP("tess::Accessibility", "次のページ")},
+            {form.MusicBack, QT_TRANSLATE_NOOP("tess::Accessibility", "前のページ")},
+            {form.SystemBack, QT_TRANSLATE_NOOP("tess::Accessibility", "戻る")},
+            {form.imgSel[0], QT_TRANSLATE_NOOP("tess::Accessibility", "選択肢１")},
+            {form.imgSel[1], QT_TRANSLATE_NOOP("tess::Accessibility", "選択肢２")},
+            {form.Picture1, QT_TRANSLATE_NOOP("tess::Accessibility", "画面")},
+        };
+        for (const auto& [widget, name] : names)
+            widget->setAccessibleName(QCoreApplication::translate("tess::Accessibility", name));
+        form.Label1->setAccessibleDescription(QCoreApplication::translate("tess::Accessibility", "本文"));
+        form.Label2->setAccessibleDescription(QCoreApplication::translate("tess::Accessibility", "ページ"));
+    });
 }
 
 void setAccessibleCells(PictureBox* area, const QObject* owner, AccessibleCells cells) {

@@ -107,6 +107,7 @@ TEST_F(PlayerLanguageTest, EnglishIsShownWithAnEnglishTranslationAndTheJapaneseC
     EXPECT_EQ(playerLanguage(), QString());
     EXPECT_EQ(menus(), japanese);
     EXPECT_EQ(loadEmptySlot(), japaneseBox);
+    EXPECT_EQ(form->NewGameImage->accessibleName(), QStringLiteral("ニューゲーム"));
 
     chooseTranslation(QStringLiteral("en"));
     EXPECT_EQ(playerLanguage(), QStringLiteral("en"));
@@ -119,6 +120,7 @@ TEST_F(PlayerLanguageTest, EnglishIsShownWithAnEnglishTranslationAndTheJapaneseC
                                     QStringLiteral("Preferences…"), QStringLiteral("On"), QStringLiteral("Off"),
                                     QStringLiteral("About")}));
     EXPECT_EQ(loadEmptySlot(), QStringLiteral("msgbox Load Slot 4 holds no save."));
+    EXPECT_EQ(form->NewGameImage->accessibleName(), QStringLiteral("New game"));
     SettingsWindow* w = openSettings();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Preferences"));
@@ -132,6 +134,7 @@ TEST_F(PlayerLanguageTest, EnglishIsShownWithAnEnglishTranslationAndTheJapaneseC
     EXPECT_EQ(playerLanguage(), QString());
     EXPECT_EQ(menus(), japanese);
     EXPECT_EQ(loadEmptySlot(), japaneseBox);
+    EXPECT_EQ(form->NewGameImage->accessibleName(), QStringLiteral("ニューゲーム"));
     w = openSettings();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("環境設定"));
