@@ -60,16 +60,16 @@ struct LanguageWatch {
     QPointer<QObject> owner;
     std::function<void()> apply;
 };
+// (Those of owners gone are dropped as the list is used.)
 std::vector<LanguageWatch>& languageWatches() {
     static std::vector<LanguageWatch> watches;
+    std::erase_if(watches, [](const LanguageWatch& w) { return w.owner.isNull(); });
     return watches;
 }
 
 void tellLanguageWatches() {
-    auto& watches = languageWatches();
-    std::erase_if(watches, [](const LanguageWatch& w) { return w.owner.isNull(); });
     // (A copy: what one of them does may add another.)
-    const std::vector<LanguageWatch> now = watches;
+    const std::vector<LanguageWatch> now = languageWatches();
     for (const LanguageWatch& w : now)
         if (w.owner) w.apply();
 }

@@ -46,7 +46,8 @@ QStringList playerCatalogues();
 // the game's translation, empty for none) as playerLanguageFor chooses; nothing is done
 // when that is the language already installed. Qt tells every widget
 // (QEvent::LanguageChange): the menus follow at once, windows opened afterwards are in
-// the new language. Returns the language now in use (empty: Japanese as written).
+// the new language. Returns the language now in use (empty: Japanese as written). On
+// the window's thread, as whenLanguageChanges.
 // (`desktop`: the desktop's languages; tests give theirs, so the machine's do not count.)
 QString installPlayerLanguage(const QString& gameLanguage, const QStringList& desktop = desktopLanguages());
 // The language installPlayerLanguage last installed (empty: Japanese as written).
