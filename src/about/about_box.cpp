@@ -59,11 +59,11 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     picIcon->setPixmap(QPixmap::fromImage(art::windowIconImage()));
     picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    lblTitle = label(this, {70, 16, 259, 32}, QStringLiteral("アプリケーション タイトル"), false);
+    lblTitle = label(this, {70, 16, 259, 32}, tr("アプリケーション タイトル"), false);
     QFont titleFont = art::gothicFont(20);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
-    lblVersion = label(this, {70, 52, 259, 15}, QStringLiteral("バージョン"), false);
+    lblVersion = label(this, {70, 52, 259, 15}, tr("バージョン"), false);
     lblDescription = label(this, {70, 75, 259, 78}, kDescription, true);
     lblDescription->setTextFormat(Qt::PlainText);
     Label1 = label(this, {72, 152, 257, 17}, kCredits, false);
@@ -82,8 +82,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void AboutBox::Form_Load() {
-    setWindowTitle(applicationTitle() + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
-    lblVersion->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ %1.%2.%3")
+    setWindowTitle(tr("%1のﾊﾞｰｼﾞｮﾝ情報").arg(applicationTitle()));
+    lblVersion->setText(tr("ﾊﾞｰｼﾞｮﾝ %1.%2.%3")
                             .arg(TESSAROON_VERSION_MAJOR)
                             .arg(TESSAROON_VERSION_MINOR)
                             .arg(TESSAROON_VERSION_REVISION));

@@ -25,28 +25,29 @@ const QString kRememberedKey = QLatin1String(ReaderPreferences::gameFolder.key);
 QString shown(const fs::path& folder) { return PathName{folder}.shown(); }
 
 QString notAGameMessage(const fs::path& folder) {
-    return QStringLiteral("「%1」にはゲームのファイル（datafile）がありません。\n"
-                          "ゲームのファイルがあるフォルダを選んでください。")
+    return QCoreApplication::translate("tess::FolderChoice", "「%1」にはゲームのファイル（datafile）がありません。\n"
+                                       "ゲームのファイルがあるフォルダを選んでください。")
         .arg(shown(folder));
 }
 
-const QString kAmbiguousMessage =
-    QStringLiteral("選んだフォルダと同じように読める名前のフォルダがほかにもあるため、どれを選んだのか分かりません。\n"
-                   "フォルダの名前を変えてから、もう一度選んでください。");
+QString ambiguousMessage() {
+    return QCoreApplication::translate("tess::FolderChoice", "選んだフォルダと同じように読める名前のフォルダがほかにもあるため、どれを選んだのか分かりません。\n"
+                                       "フォルダの名前を変えてから、もう一度選んでください。");
+}
 
 class DialogFolderAsker : public FolderAsker {
 public:
     std::optional<fs::path> chooseFolder(const fs::path& start) override {
         for (;;) {
             const QString picked = QFileDialog::getExistingDirectory(
-                nullptr, QStringLiteral("ゲームのフォルダを選んでください（datafile のあるフォルダ）"),
+                nullptr, QCoreApplication::translate("tess::FolderChoice", "ゲームのフォルダを選んでください（datafile のあるフォルダ）"),
                 start.empty() ? QDir::homePath() : PathName{start}.forQt(), QFileDialog::ShowDirsOnly);
             if (picked.isEmpty()) return std::nullopt;
             // Its bytes, whatever the dialog made of them; when the dialog's reading of
             // the name fits several folders, the player is asked again rather than
             // given one of them by guess.
             if (const auto name = PathName::fromQt(picked)) return name->path;
-            tell(kAmbiguousMessage);
+            tell(ambiguousMessage());
         }
     }
     void tell(const QString& message) override { QMessageBox::warning(nullptr, QStringLiteral("Tessaroon"), message); }
@@ -80,8 +81,8 @@ FolderDecision decideGameFolder(const std::optional<fs::path>& given, bool choos
     if (isGameFolder(remembered)) return {Kind::Play, remembered, {}};
     // A disc not inserted, an image not mounted, a folder moved: say so, then ask.
     return {Kind::Ask, remembered,
-            QStringLiteral("前回のゲームフォルダ「%1」にゲームのファイルが見つかりません。\n"
-                           "ゲームのファイルがあるフォルダを選んでください。")
+            QCoreApplication::translate("tess::FolderChoice", "前回のゲームフォルダ「%1」にゲームのファイルが見つかりません。\n"
+                                        "ゲームのファイルがあるフォルダを選んでください。")
                 .arg(shown(remembered))};
 }
 

@@ -25,6 +25,7 @@
 #include "translation/text_template.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QStandardPaths>
 #include <QTimer>
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tessaroon"));
     // The compositor finds the menu entry (and its icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tessaroon.Tessaroon"));
+    // The player's own words in the desktop's language (built in: no disk), until a
+    // translation of the game is chosen.
+    tess::installPlayerLanguage(QString());
 
     if (start.kind == tess::FolderDecision::Kind::Ask) {
         // Qt's own dialog, in the user's language.
@@ -154,11 +158,12 @@ int main(int argc, char** argv) {
     // is made (Qt may ask about it at once and keeps the first answer).
     tess::installAccessibleControls();
     tess::MainForm form(folder, media);
+    tess::followGameTranslation(form.translation());
     // Without its plugin the game plays on in silence; the player is told once, and why.
     tess::Notice mediaNotice(form);
     device.setUnavailableHandler([&mediaNotice](const QString& why) {
         tess::traceLine(QStringLiteral("media unavailable: ") + why);
-        mediaNotice.show(QStringLiteral("サウンドとムービーは使えません: ") + why, 10000);
+        mediaNotice.show(QCoreApplication::translate("tess::Startup", "サウンドとムービーは使えません: ") + why, 10000);
     });
     // Keys, the wheel, skip, auto-advance, the backlog and the steps back.
     tess::Comforts comforts(form, tess::readAutoTiming(), &readRecord);

@@ -3,6 +3,7 @@
 
 #include "about/about_box.h"
 #include "app/design_art.h"
+#include "app/translations.h"
 #include "platform/after_first_paint.h"
 
 #include <QAction>
@@ -65,9 +66,9 @@ void MainForm::loadDesignPictures() {
     for (QImage& buffer : Master)
         if (buffer.isNull()) buffer = master.convertToFormat(QImage::Format_RGB32);
     const std::array<std::pair<ImageButton*, QString>, 3> named{{
-        {NewGameImage, QStringLiteral("はじめから")},
-        {LoadGameImage, QStringLiteral("つづきから")},
-        {EndImage, QStringLiteral("おわり")},
+        {NewGameImage, tr("はじめから")},
+        {LoadGameImage, tr("つづきから")},
+        {EndImage, tr("おわり")},
     }};
     const std::array<QString, 3> files{QStringLiteral("\\Data\\NewGame.bmp"), QStringLiteral("\\Data\\loadGame.bmp"),
                                        QStringLiteral("\\Data\\End.bmp")};
@@ -202,30 +203,49 @@ void MainForm::buildControls() {
 
 void MainForm::buildMenus() {
     QMenuBar* bar = menuBar();
-    SystemMenu = bar->addMenu(QStringLiteral("システム"));
-    NewGame = SystemMenu->addAction(QStringLiteral("ニューゲーム"));
-    SaveMenu = SystemMenu->addMenu(QStringLiteral("セーブ"));
-    LoadMenu = SystemMenu->addMenu(QStringLiteral("ロード"));
-    const QString digits = QStringLiteral("１２３４５６");
+    SystemMenu = bar->addMenu(QString());
+    NewGame = SystemMenu->addAction(QString());
+    SaveMenu = SystemMenu->addMenu(QString());
+    LoadMenu = SystemMenu->addMenu(QString());
     for (int n = 1; n <= 6; ++n) {
-        save[n] = SaveMenu->addAction(QStringLiteral("セーブ") + digits[n - 1]);
-        load[n] = LoadMenu->addAction(QStringLiteral("ロード") + digits[n - 1]);
+        save[n] = SaveMenu->addAction(QString());
+        load[n] = LoadMenu->addAction(QString());
     }
-    EndMenu = SystemMenu->addAction(QStringLiteral("おわり"));
+    EndMenu = SystemMenu->addAction(QString());
 
-    config = bar->addMenu(QStringLiteral("設定"));
-    auto pair = [this](const QString& title, QMenu*& menu, QAction*& on, QAction*& off) {
-        menu = config->addMenu(title);
-        on = menu->addAction(QStringLiteral("あり"));
-        off = menu->addAction(QStringLiteral("なし"));
+    config = bar->addMenu(QString());
+    auto pair = [this](QMenu*& menu, QAction*& on, QAction*& off) {
+        menu = config->addMenu(QString());
+        on = menu->addAction(QString());
+        off = menu->addAction(QString());
         on->setCheckable(true);
         off->setCheckable(true);
     };
-    pair(QStringLiteral("効果音"), SE, SEOn, SEOff);
-    pair(QStringLiteral("VOICE"), VoiceSys, VoiceOn, VoiceOff);
-    pair(QStringLiteral("BGM"), BgmSys, BgmOn, BgmOff);
+    pair(SE, SEOn, SEOff);
+    pair(VoiceSys, VoiceOn, VoiceOff);
+    pair(BgmSys, BgmOn, BgmOff);
 
-    VerData = bar->addAction(QStringLiteral("バージョン情報"));
+    VerData = bar->addAction(QString());
+
+    // Their words, in the player's language now and whenever it changes.
+    whenLanguageChanges(this, [this] {
+        SystemMenu->setTitle(tr("システム"));
+        NewGame->setText(tr("ニューゲーム"));
+        SaveMenu->setTitle(tr("セーブ"));
+        LoadMenu->setTitle(tr("ロード"));
+        for (int n = 1; n <= 6; ++n) {
+            save[n]->setText(tr("セーブ%1", "a save slot; %1 is its number").arg(slotCaption(n)));
+            load[n]->setText(tr("ロード%1", "a save slot; %1 is its number").arg(slotCaption(n)));
+        }
+        EndMenu->setText(tr("おわり"));
+        config->setTitle(tr("設定"));
+        for (QAction* on : {SEOn, VoiceOn, BgmOn}) on->setText(tr("あり"));
+        for (QAction* off : {SEOff, VoiceOff, BgmOff}) off->setText(tr("なし"));
+        SE->setTitle(tr("効果音"));
+        VoiceSys->setTitle(QStringLiteral("VOICE"));
+        BgmSys->setTitle(QStringLiteral("BGM"));
+        VerData->setText(tr("バージョン情報"));
+    });
 }
 
 void MainForm::connectHandlers() {

@@ -220,6 +220,8 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    // A save slot's number as the menus and the messages about it show it.
+    static QString slotCaption(int n);
     void connectHandlers();
 
     // One page read with its continuations, run as a loop. `appendOnly` is the story

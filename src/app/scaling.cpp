@@ -5,6 +5,7 @@
 #include "app/reader_preferences.h"
 #include "app/widgets.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
@@ -69,11 +70,11 @@ static_assert(int(ScaleMode::Sharp) == 0 && int(ScaleMode::Smooth) == 1 && int(S
 
 QString modeCaption(ScaleMode mode) {
     switch (mode) {
-    case ScaleMode::Smooth: return QStringLiteral("画面に合わせる: なめらか");
-    case ScaleMode::Whole: return QStringLiteral("画面に合わせる: 整数倍のみ");
+    case ScaleMode::Smooth: return QCoreApplication::translate("tess::WindowScaling", "画面に合わせる: なめらか");
+    case ScaleMode::Whole: return QCoreApplication::translate("tess::WindowScaling", "画面に合わせる: 整数倍のみ");
     case ScaleMode::Sharp: break;
     }
-    return QStringLiteral("画面に合わせる: くっきり");
+    return QCoreApplication::translate("tess::WindowScaling", "画面に合わせる: くっきり");
 }
 
 // The client pixel the pointer event being handled is over (the view finds it; the
@@ -313,13 +314,15 @@ int WindowScaling::largestScale() const {
 
 void WindowScaling::zoomIn() {
     if (fullScreen_) {
-        notice_.show(QStringLiteral("フルスクリーンでは画面に合わせて表示しています"), 2000);
+        notice_.show(QCoreApplication::translate("tess::WindowScaling", "フルスクリーンでは画面に合わせて表示しています"),
+                     2000);
         return;
     }
     const int largest = largestScale();
     if (scale_ >= largest && !fitted_) {
-        notice_.show(largest == kLargestScale ? QStringLiteral("%1倍より大きくはできません").arg(largest)
-                                              : QStringLiteral("この画面では%1倍までです").arg(largest),
+        notice_.show((largest == kLargestScale ? QCoreApplication::translate("tess::WindowScaling", "%1倍より大きくはできません")
+                                               : QCoreApplication::translate("tess::WindowScaling", "この画面では%1倍までです"))
+                         .arg(largest),
                      2000);
         return;
     }
@@ -328,11 +331,12 @@ void WindowScaling::zoomIn() {
 
 void WindowScaling::zoomOut() {
     if (fullScreen_) {
-        notice_.show(QStringLiteral("フルスクリーンでは画面に合わせて表示しています"), 2000);
+        notice_.show(QCoreApplication::translate("tess::WindowScaling", "フルスクリーンでは画面に合わせて表示しています"),
+                     2000);
         return;
     }
     if (scale_ <= kSmallestScale && !fitted_) {
-        notice_.show(QStringLiteral("1倍より小さくはできません"), 2000);
+        notice_.show(QCoreApplication::translate("tess::WindowScaling", "1倍より小さくはできません"), 2000);
         return;
     }
     setScale(scale_ - 1);

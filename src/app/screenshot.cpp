@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -53,12 +54,14 @@ QString Screenshots::take() {
             file.clear();
     }
     if (file.isEmpty()) {
-        form_.media().messageBox(QStringLiteral("スクリーンショット"),
-                                 QStringLiteral("スクリーンショットを保存できませんでした。\n%1 に書き込めません。")
-                                     .arg(QDir::toNativeSeparators(folder_)));
+        form_.media().messageBox(
+            QCoreApplication::translate("tess::Screenshots", "スクリーンショット"),
+            QCoreApplication::translate("tess::Screenshots", "スクリーンショットを保存できませんでした。\n%1 に書き込めません。")
+                .arg(QDir::toNativeSeparators(folder_)));
         return {};
     }
-    notice_.show(QStringLiteral("スクリーンショットを保存しました: ") + QDir::toNativeSeparators(file), 2000);
+    notice_.show(QCoreApplication::translate("tess::Screenshots", "スクリーンショットを保存しました: ") + QDir::toNativeSeparators(file),
+                 2000);
     return file;
 }
 

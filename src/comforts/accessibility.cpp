@@ -3,6 +3,7 @@
 
 #include "app/main_form.h"
 #include "app/notice.h"
+#include "app/translations.h"
 #include "app/widgets.h"
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 
@@ -420,20 +422,33 @@ void installAccessibleControls() {
 }
 
 void nameControls(MainForm& form) {
-    const std::pair<QWidget*, const char*> names[] = {
-        {form.NewGameImage, "ニューゲーム"},   {form.LoadGameImage, "ロード"},
-        {form.CGImage, "CGモード"},            {form.SceneImage, "シーン回想"},
-        {form.MusicImage, "音楽鑑賞"},         {form.AnimeImage, "ムービー鑑賞"},
-        {form.EndImage, "おわり"},             {form.imgAhead, "次へ"},
-        {form.CGGo, "次のページ"},             {form.CGBack, "前のページ"},
-        {form.MusicPlay, "再生"},              {form.MusicStop, "停止"},
-        {form.MusicGo, "次のページ"},          {form.MusicBack, "前のページ"},
-        {form.SystemBack, "戻る"},             {form.imgSel[0], "選択肢１"},
-        {form.imgSel[1], "選択肢２"},          {form.Picture1, "画面"},
-    };
-    for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromUtf8(name));
-    form.Label1->setAccessibleDescription(QStringLiteral("本文"));
-    form.Label2->setAccessibleDescription(QStringLiteral("ページ"));
+    // In the player's language, now and whenever it changes.
+    whenLanguageChanges(&form, [&form] {
+        const std::pair<QWidget*, const char*> names[] = {
+            {form.NewGameImage, QT_TRANSLATE_NOOP("tess::Accessibility", "ニューゲーム")},
+            {form.LoadGameImage, QT_TRANSLATE_NOOP("tess::Accessibility", "ロード")},
+            {form.CGImage, QT_TRANSLATE_NOOP("tess::Accessibility", "CGモード")},
+            {form.SceneImage, QT_TRANSLATE_NOOP("tess::Accessibility", "シーン回想")},
+            {form.MusicImage, QT_TRANSLATE_NOOP("tess::Accessibility", "音楽鑑賞")},
+            {form.AnimeImage, QT_TRANSLATE_NOOP("tess::Accessibility", "ムービー鑑賞")},
+            {form.EndImage, QT_TRANSLATE_NOOP("tess::Accessibility", "おわり")},
+            {form.imgAhead, QT_TRANSLATE_NOOP("tess::Accessibility", "次へ")},
+            {form.CGGo, QT_TRANSLATE_NOOP("tess::Accessibility", "次のページ")},
+            {form.CGBack, QT_TRANSLATE_NOOP("tess::Accessibility", "前のページ")},
+            {form.MusicPlay, QT_TRANSLATE_NOOP("tess::Accessibility", "再生")},
+            {form.MusicStop, QT_TRANSLATE_NOOP("tess::Accessibility", "停止")},
+            {form.MusicGo, QT_TRANSLATE_NOOP("tess::Accessibility", "次のページ")},
+            {form.MusicBack, QT_TRANSLATE_NOOP("tess::Accessibility", "前のページ")},
+            {form.SystemBack, QT_TRANSLATE_NOOP("tess::Accessibility", "戻る")},
+            {form.imgSel[0], QT_TRANSLATE_NOOP("tess::Accessibility", "選択肢１")},
+            {form.imgSel[1], QT_TRANSLATE_NOOP("tess::Accessibility", "選択肢２")},
+            {form.Picture1, QT_TRANSLATE_NOOP("tess::Accessibility", "画面")},
+        };
+        for (const auto& [widget, name] : names)
+            widget->setAccessibleName(QCoreApplication::translate("tess::Accessibility", name));
+        form.Label1->setAccessibleDescription(QCoreApplication::translate("tess::Accessibility", "本文"));
+        form.Label2->setAccessibleDescription(QCoreApplication::translate("tess::Accessibility", "ページ"));
+    });
 }
 
 void setAccessibleCells(PictureBox* area, const QObject* owner, AccessibleCells cells) {
@@ -520,8 +535,10 @@ void announceStatus(QWidget* window, const QString& text) {
 void announceChoice(QWidget* first, const QStringList& captions) {
     if (!QAccessible::isActive() || !first->isVisible()) return;
     QStringList quoted;
-    for (const QString& c : captions) quoted << QStringLiteral("「%1」").arg(c);
-    first->setAccessibleDescription(QStringLiteral("選択肢: ") + quoted.join(QString()));
+    for (const QString& c : captions) 
+        quoted << QCoreApplication::translate("tess::Accessibility", "「%1」", "a choice's caption").arg(c);
+    first->setAccessibleDescription(QCoreApplication::translate("tess::Accessibility", "選択肢: ") +
+                                    quoted.join(QString()));
     if (first->focusPolicy() == Qt::NoFocus) first->setFocusPolicy(Qt::ClickFocus);
     first->setFocus(Qt::OtherFocusReason);
 }

@@ -3,6 +3,7 @@
 
 #include "app/reader_preferences.h"
 #include "app/scaling.h"
+#include "app/translations.h"
 #include "comforts/accessibility.h"
 #include "comforts/comforts.h"
 
@@ -25,24 +26,24 @@ namespace tess {
 
 SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScaling* scaling)
     : QDialog(parent), comforts_(comforts), scaling_(scaling) {
-    setWindowTitle(QStringLiteral("環境設定"));
+    setWindowTitle(tr("環境設定"));
     auto* form = new QFormLayout;
 
     scale = new QComboBox(this);
-    for (int n = 1; n <= 4; ++n) scale->addItem(QStringLiteral("%1倍").arg(n), n);
+    for (int n = 1; n <= 4; ++n) scale->addItem(tr("%1倍").arg(n), n);
     fit = new QComboBox(this);
-    fit->addItem(QStringLiteral("くっきり"), int(ScaleMode::Sharp));
-    fit->addItem(QStringLiteral("なめらか"), int(ScaleMode::Smooth));
-    fit->addItem(QStringLiteral("整数倍のみ"), int(ScaleMode::Whole));
-    fullScreen = new QCheckBox(QStringLiteral("フルスクリーン"), this);
-    resizable = new QCheckBox(QStringLiteral("ウィンドウの大きさを自由に変える"), this);
-    form->addRow(QStringLiteral("ウィンドウの大きさ:"), scale);
-    form->addRow(QStringLiteral("画面に合わせる:"), fit);
+    fit->addItem(tr("くっきり"), int(ScaleMode::Sharp));
+    fit->addItem(tr("なめらか"), int(ScaleMode::Smooth));
+    fit->addItem(tr("整数倍のみ"), int(ScaleMode::Whole));
+    fullScreen = new QCheckBox(tr("フルスクリーン"), this);
+    resizable = new QCheckBox(tr("ウィンドウの大きさを自由に変える"), this);
+    form->addRow(tr("ウィンドウの大きさ:"), scale);
+    form->addRow(tr("画面に合わせる:"), fit);
     form->addRow(QString(), fullScreen);
     form->addRow(QString(), resizable);
 
-    skipRead = new QRadioButton(QStringLiteral("既読のみ"), this);
-    skipAll = new QRadioButton(QStringLiteral("未読も"), this);
+    skipRead = new QRadioButton(tr("既読のみ"), this);
+    skipAll = new QRadioButton(tr("未読も"), this);
     auto* skipGroup = new QButtonGroup(this);
     skipGroup->addButton(skipRead);
     skipGroup->addButton(skipAll);
@@ -55,28 +56,28 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     skipRow->addWidget(skipRead);
     skipRow->addWidget(skipAll);
     skipRow->addStretch();
-    form->addRow(QStringLiteral("スキップ (Ctrl):"), skipBox);
+    form->addRow(tr("スキップ (Ctrl):"), skipBox);
 
     pageMs = new QSpinBox(this);
     using Prefs = ReaderPreferences;
     pageMs->setRange(Prefs::autoPageMs.least, Prefs::autoPageMs.most);
     pageMs->setSingleStep(100);
-    pageMs->setSuffix(QStringLiteral(" ミリ秒"));
+    pageMs->setSuffix(tr(" ミリ秒"));
     charMs = new QSpinBox(this);
     charMs->setRange(Prefs::autoCharMs.least, Prefs::autoCharMs.most);
     charMs->setSingleStep(10);
-    charMs->setSuffix(QStringLiteral(" ミリ秒"));
-    form->addRow(QStringLiteral("オートの待ち時間 (A):"), pageMs);
-    form->addRow(QStringLiteral("1文字ごとに:"), charMs);
-    clipboard = new QCheckBox(QStringLiteral("本文をクリップボードに送る (C)"), this);
-    speak = new QCheckBox(QStringLiteral("本文を読み上げる (V)"), this);
+    charMs->setSuffix(tr(" ミリ秒"));
+    form->addRow(tr("オートの待ち時間 (A):"), pageMs);
+    form->addRow(tr("1文字ごとに:"), charMs);
+    clipboard = new QCheckBox(tr("本文をクリップボードに送る (C)"), this);
+    speak = new QCheckBox(tr("本文を読み上げる (V)"), this);
     form->addRow(QString(), clipboard);
     form->addRow(QString(), speak);
-    saveNotice = new QCheckBox(QStringLiteral("セーブしたことを知らせる"), this);
+    saveNotice = new QCheckBox(tr("セーブしたことを知らせる"), this);
     form->addRow(QString(), saveNotice);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    buttons->button(QDialogButtonBox::Close)->setText(tr("閉じる"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -169,7 +170,8 @@ void SettingsWindow::applyTiming() {
 
 void addSettingsItem(QMainWindow& window, QMenu& menu, Comforts& comforts, WindowScaling* scaling) {
     menu.addSeparator();
-    QAction* item = menu.addAction(QStringLiteral("環境設定…"));
+    QAction* item = menu.addAction(QString());
+    whenLanguageChanges(item, [item] { item->setText(SettingsWindow::tr("環境設定…")); });
     item->setShortcuts(keySequences(ReaderAction::Settings));
     item->setShortcutContext(Qt::WindowShortcut);
     window.addAction(item);  // the shortcut works with the menu closed

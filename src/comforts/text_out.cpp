@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 
 namespace tess {
 
@@ -61,7 +62,9 @@ TextOut::TextOut(MainForm& form, Comforts& comforts) : form_(form), comforts_(co
                                                 if (n < 1 || n > std::min<int>(form_.CGCount, 250)) break;
                                                 names << (form_.CGSeen[std::size_t(n)]
                                                               ? QStringLiteral("CG %1").arg(n)
-                                                              : QStringLiteral("CG %1（まだ見ていない）").arg(n));
+                                                              : QCoreApplication::translate(
+                                                                    "tess::TextOut", "CG %1（まだ見ていない）")
+                                                                    .arg(n));
                                             }
                                             return names;
                                         },
@@ -110,7 +113,10 @@ void TextOut::speakPage(const PageState& page) {
     spokenPage_ = page.position;
     spokenChoice_ = page.choice;
     speech_.cancel();  // the page before is over
-    toSay_ = page.choice ? QStringLiteral("選択肢。") + offeredCaptions(page).join(QStringLiteral("。")) : text;
+    toSay_ = page.choice ? QCoreApplication::translate("tess::TextOut", "選択肢。") +
+                               offeredCaptions(page).join(
+                                   QCoreApplication::translate("tess::TextOut", "。", "between two choices read aloud"))
+                         : text;
     voiceWait.reset();
     speechTick();
 }
@@ -134,14 +140,16 @@ void TextOut::speechFailed(const QString& reason) {
     rememberSpeakOnReady_ = false;
     toSay_.clear();
     speechWait.stop();
-    comforts_.notice().show(QStringLiteral("読み上げは使えません: ") + reason, 6000);
+    comforts_.notice().show(QCoreApplication::translate("tess::TextOut", "読み上げは使えません: ") + reason, 6000);
     emit comforts_.speakModeChanged();
 }
 
 void TextOut::setClipboardMode(bool on) {
     clipboardMode_ = on;
     ReaderPreferences::remember(ReaderPreferences::clipboard, on);
-    comforts_.notice().show(on ? QStringLiteral("本文をクリップボードに送ります") : QStringLiteral("本文をクリップボードに送りません"), 2000);
+    comforts_.notice().show(on ? QCoreApplication::translate("tess::TextOut", "本文をクリップボードに送ります")
+                               : QCoreApplication::translate("tess::TextOut", "本文をクリップボードに送りません"),
+                            2000);
     if (on && form_.storyOpen())
         if (const PageState* page = comforts_.history().currentPage()) pageOnScreen(*page);
 }
@@ -154,7 +162,7 @@ bool TextOut::setSpeakMode(bool on) {
         toSay_.clear();
         speech_.close();
         ReaderPreferences::remember(ReaderPreferences::speak, false);
-        comforts_.notice().show(QStringLiteral("読み上げ: 切"), 2000);
+        comforts_.notice().show(QCoreApplication::translate("tess::TextOut", "読み上げ: 切"), 2000);
         return true;
     }
     // Connecting goes on in the background; a service that does not answer turns
@@ -162,7 +170,7 @@ bool TextOut::setSpeakMode(bool on) {
     speakMode_ = true;
     rememberSpeakOnReady_ = true;
     speech_.open();
-    comforts_.notice().show(QStringLiteral("読み上げ: 入"), 2000);
+    comforts_.notice().show(QCoreApplication::translate("tess::TextOut", "読み上げ: 入"), 2000);
     // The page on screen, at once.
     spokenPage_ = ~0ull;
     if (form_.storyOpen())

@@ -12,15 +12,15 @@ QString MainForm::readRoomList(const QString& file, int16_t& count, std::array<Q
     // there is nothing to offer, the text window says which file is at fault.
     count = 0;
     const auto path = folder_.find(file);
-    if (!path) return file + QStringLiteral(" が見つかりません。");
+    if (!path) return tr("%1 が見つかりません。").arg(file);
     const auto bytes = readRecordBytes(*path);
-    if (!bytes) return file + QStringLiteral(" を読み込めません。");
+    if (!bytes) return tr("%1 を読み込めません。").arg(file);
     const RoomList list = parseRoomList(*bytes);
     switch (list.problem) {
     case RoomList::Problem::BadCount:
-        return file + QStringLiteral(" の1行目に1から10までの件数がありません。");
+        return tr("%1 の1行目に1から10までの件数がありません。").arg(file);
     case RoomList::Problem::NoTitles:
-        return file + QStringLiteral(" に題名がありません。");
+        return tr("%1 に題名がありません。").arg(file);
     case RoomList::Problem::None:
         break;
     }

@@ -17,19 +17,23 @@ void MainForm::SaveDeal(const QString& text) {
 namespace {
 
 QString slotFile(int n) { return QStringLiteral("save%1.dat").arg(n); }
-QString slotCaption(int n) { return QString(QChar(0xFF10 + n)); }  // full-width digit, as in the menu
-
 }  // namespace
+
+QString MainForm::slotCaption(int n) {
+    // Full-width digits in Japanese.
+    const QString digits = tr("１２３４５６", "the save slots' numbers, 1 to 6, as the menus show them");
+    return digits.size() == 6 && n >= 1 && n <= 6 ? QString(digits[n - 1]) : QString(QChar(0xFF10 + n));
+}
 
 void MainForm::SaveSlot(int N) {
     const std::string line = printForm(SavePoint) + "\r\n";
     // The rewrite is atomic: when it fails the slot keeps what it held.
     if (!writeFileAtomically(folder_.recordForWriting(slotFile(N)), line)) {
-        media_.messageBox(QStringLiteral("セーブ"), QStringLiteral("セーブ%1に保存できませんでした。\n%2 に書き込めません。")
+        media_.messageBox(tr("セーブ"), tr("セーブ%1に保存できませんでした。\n%2 に書き込めません。")
                                                       .arg(slotCaption(N), slotFile(N)));
         return;
     }
-    emit saved(QStringLiteral("セーブ%1に保存しました").arg(slotCaption(N)));
+    emit saved(tr("セーブ%1に保存しました").arg(slotCaption(N)));
 }
 
 std::optional<int16_t> MainForm::readSlot(int N) const {
@@ -49,7 +53,7 @@ void MainForm::LoadSlot(int N) {
     StoryStep step(*this);
     const auto saved = readSlot(N);
     if (!saved) {
-        media_.messageBox(QStringLiteral("ロード"), QStringLiteral("セーブ%1にはデータがありません。").arg(slotCaption(N)));
+        media_.messageBox(tr("ロード"), tr("セーブ%1にはデータがありません。").arg(slotCaption(N)));
         return;
     }
     ScenarioFile.reset();

@@ -145,7 +145,7 @@ void MainForm::StartScenario() {
 void MainForm::ScenarioFileError(const QString& description) {
     // Nothing else may run while the box is up or after it.
     Ended = true;
-    media_.messageBox(QStringLiteral("ファイルエラー"), description);
+    media_.messageBox(tr("ファイルエラー"), description);
     ScenarioFile.reset();
     media_.endProgram();
 }

@@ -23,8 +23,8 @@ void MainForm::WriteSettings() {
     if (!writeFileAtomically(folder_.recordForWriting(QStringLiteral("state.dat")),
                              formatSettings({SEFlag, VoiceFlag, BGMFlag}))) {
         // The choice still holds for this session; say that it will not be remembered.
-        media_.messageBox(QStringLiteral("設定"),
-                          QStringLiteral("設定を保存できませんでした。\nstate.dat に書き込めません。"));
+        media_.messageBox(tr("設定"),
+                          tr("設定を保存できませんでした。\nstate.dat に書き込めません。"));
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <libspeechd.h>
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -57,8 +59,9 @@ SPDConnection* connectToService(QString& failure, int answerLimitMs) {
     // The address from SPEECHD_ADDRESS, else the user's own service, started if need be.
     SPDConnection* connection = spd_open2("tessaroon", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
     if (!connection) {
-        failure = speechService() + QStringLiteral(" に接続できません");
-        if (error && *error) failure += QStringLiteral("（%1）").arg(QString::fromLocal8Bit(error).trimmed());
+        failure = QCoreApplication::translate("tess::Speech", "%1 に接続できません").arg(speechService());
+        if (error && *error)
+            failure += QCoreApplication::translate("tess::Speech", "（%1）").arg(QString::fromLocal8Bit(error).trimmed());
         std::free(error);
         return nullptr;
     }
@@ -70,7 +73,7 @@ SPDConnection* connectToService(QString& failure, int answerLimitMs) {
     setsockopt(connection->socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(connection->socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     if (spd_set_language(connection, "ja") != 0) {
-        failure = speechService() + QStringLiteral(" が日本語の読み上げを受け付けません");
+        failure = QCoreApplication::translate("tess::Speech", "%1 が日本語の読み上げを受け付けません").arg(speechService());
         spd_close(connection);
         return nullptr;
     }
@@ -102,7 +105,8 @@ void speak(std::shared_ptr<Speech::Channel> channel) {
         lock.lock();
         c.step = Step::Idle;
         if (!answered) {
-            if (!c.quit) c.report(false, speechService() + QStringLiteral(" が応答しなくなりました"));
+            if (!c.quit)
+                c.report(false, QCoreApplication::translate("tess::Speech", "%1 が応答しなくなりました").arg(speechService()));
             break;
         }
     }
@@ -206,7 +210,9 @@ void Speech::watchdogTick() {
         watchdog.start(int(left.count()));
         return;
     }
-    fail(speechService() + QStringLiteral(" が %1 秒待っても応答しません").arg(limitMs / 1000.0));
+    fail(QCoreApplication::translate("tess::Speech", "%1 が %2 秒待っても応答しません")
+             .arg(speechService())
+             .arg(limitMs / 1000.0));
 }
 
 void Speech::fail(const QString& reason) {
