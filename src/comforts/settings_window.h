@@ -42,10 +42,13 @@ public:
     QCheckBox* clipboard = nullptr;
     QCheckBox* speak = nullptr;
     QCheckBox* saveNotice = nullptr;
+    // 言語 / Language: 日本語 (no data), then each translation found (its file).
+    QComboBox* language = nullptr;
 
 private:
     void setSwitch(const SettingsBinding& binding, bool on);
     void applyTiming();
+    void fillLanguages();
     Comforts& comforts_;
     WindowScaling* scaling_;
     bool refreshing_ = false;
