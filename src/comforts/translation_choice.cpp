@@ -3,7 +3,6 @@
 
 #include "app/main_form.h"
 #include "app/reader_preferences.h"
-#include "platform/trace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -146,7 +145,6 @@ void TranslationChoice::finished(unsigned generation, Why why, LoadOutcome outco
     pending_ = 0;
     timeLimit.stop();
     if (auto* problem = std::get_if<CatalogProblem>(&outcome)) {
-        traceLine(QStringLiteral("translation: ") + problem->message());
         notice_.show(problem->message(), kNoticeMs);
         // A file named by the reader is watched even when it cannot be used yet, so that
         // fixing it is enough.
