@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QThread>
 #include <thread>
 
 namespace tess {
@@ -40,13 +42,14 @@ TranslationChoice::TranslationChoice(MainForm& form, Runner runner)
     settle.setSingleShot(true);
     settle.setInterval(kSettleMs);
     connect(&settle, &QTimer::timeout, this, &TranslationChoice::fileSettled);
-    // Editors save by writing the file or by replacing it (a new file renamed over it):
-    // both the file and its folder are watched.
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { settle.start(); });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle.start(); });
 }
 
-TranslationChoice::~TranslationChoice() = default;
+TranslationChoice::~TranslationChoice() {
+    if (!watchThread_) return;
+    watchThread_->quit();
+    watchThread_->wait();
+    delete watchThread_;
+}
 
 void TranslationChoice::startWith(const std::optional<TranslationArgument>& asked) {
     const fs::path game = form_.folder().root();
@@ -122,9 +125,9 @@ void TranslationChoice::load(LoadRequest request, Why why) {
     timeLimit.start();
     std::weak_ptr<int> alive = alive_;
     runner_([this, alive, generation, why, request = std::move(request)] {
-        LoadOutcome outcome = loadTranslation(request);
-        toWindowThread([this, alive, generation, why, outcome = std::move(outcome)]() mutable {
-            if (alive.lock()) finished(generation, why, std::move(outcome));
+        LoadResult result = loadTranslation(request);
+        toWindowThread([this, alive, generation, why, result = std::move(result)]() mutable {
+            if (alive.lock()) finished(generation, why, std::move(result));
         });
     });
 }
@@ -140,8 +143,10 @@ void TranslationChoice::timeLimitReached() {
     emit loadFinished();
 }
 
-void TranslationChoice::finished(unsigned generation, Why why, LoadOutcome outcome) {
+void TranslationChoice::finished(unsigned generation, Why why, LoadResult result) {
+    if (result.script && !script_) script_ = result.script;
     if (generation != generation_) return;  // a later choice, or given up
+    LoadOutcome& outcome = result.outcome;
     pending_ = 0;
     timeLimit.stop();
     if (auto* problem = std::get_if<CatalogProblem>(&outcome)) {
@@ -173,21 +178,42 @@ void TranslationChoice::finished(unsigned generation, Why why, LoadOutcome outco
 }
 
 void TranslationChoice::watch(const fs::path& file) {
-    const QString path = QFile::decodeName(file.c_str());
-    const QString folder = QFile::decodeName(file.parent_path().c_str());
-    const QStringList now = watcher_.files() + watcher_.directories();
-    QStringList stale;
-    for (const QString& p : now)
-        if (p != path && p != folder) stale << p;
-    if (!stale.isEmpty()) watcher_.removePaths(stale);
-    if (!watcher_.directories().contains(folder)) watcher_.addPath(folder);
-    if (!watcher_.files().contains(path)) watcher_.addPath(path);
+    // Editors save by writing the file or by replacing it (a new file renamed over it):
+    // both the file and its folder are watched. A file replaced is a new file to the
+    // watcher, so the paths are given again each time.
+    const QStringList paths{QFile::decodeName(file.c_str()), QFile::decodeName(file.parent_path().c_str())};
+    if (!watchThread_) {
+        watchThread_ = new QThread;
+        watchThread_->setObjectName(QStringLiteral("translation watch"));
+        watcher_ = new QFileSystemWatcher;
+        watcher_->moveToThread(watchThread_);
+        connect(watchThread_, &QThread::finished, watcher_, &QObject::deleteLater);
+        connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { if (!watched_.isEmpty()) settle.start(); });
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { if (!watched_.isEmpty()) settle.start(); });
+        watchThread_->start();
+    }
+    if (watched_ != paths) watching_ = false;
+    watched_ = paths;
+    QFileSystemWatcher* watcher = watcher_;
+    QMetaObject::invokeMethod(watcher, [this, watcher, paths] {
+        const QStringList now = watcher->files() + watcher->directories();
+        if (!now.isEmpty()) watcher->removePaths(now);
+        watcher->addPaths(paths);
+        // (This object outlives the watch thread, which it ends and waits for.)
+        QMetaObject::invokeMethod(this, [this, paths] { watching_ = watched_ == paths; });
+    });
 }
 
 void TranslationChoice::unwatch() {
-    const QStringList all = watcher_.files() + watcher_.directories();
-    if (!all.isEmpty()) watcher_.removePaths(all);
+    watched_.clear();
+    watching_ = false;
     settle.stop();
+    if (!watcher_) return;
+    QFileSystemWatcher* watcher = watcher_;
+    QMetaObject::invokeMethod(watcher, [watcher] {
+        const QStringList now = watcher->files() + watcher->directories();
+        if (!now.isEmpty()) watcher->removePaths(now);
+    });
 }
 
 void TranslationChoice::remember(const std::optional<fs::path>& file) {

@@ -15,13 +15,16 @@
 #include "translation/discovery.h"
 #include "translation/loading.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QFileSystemWatcher;
+class QThread;
 
 namespace tess {
 
@@ -75,7 +78,10 @@ public:
     void fileSettled();
     QTimer timeLimit;
     QTimer settle;
-    const QFileSystemWatcher& watcher() const { return watcher_; }
+    // The file and its folder, while they are watched.
+    const QStringList& watched() const { return watched_; }
+    // The watch of those paths is in place (saves from now on are seen).
+    bool watching() const { return watching_; }
     Notice& notice() { return notice_; }
 
 signals:
@@ -86,7 +92,7 @@ signals:
 private:
     enum class Why { Start, Choice, Reload, Saved };
     void load(translation::LoadRequest request, Why why);
-    void finished(unsigned generation, Why why, translation::LoadOutcome outcome);
+    void finished(unsigned generation, Why why, translation::LoadResult result);
     void watch(const std::filesystem::path& file);
     void unwatch();
     void remember(const std::optional<std::filesystem::path>& file);
@@ -94,7 +100,11 @@ private:
     MainForm& form_;
     Runner runner_;
     Notice notice_;
-    QFileSystemWatcher watcher_;
+    // The watcher lives on a thread of its own: adding a path asks the disk.
+    QThread* watchThread_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QStringList watched_;
+    bool watching_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     unsigned generation_ = 0;
     unsigned pending_ = 0;  // the generation being loaded; 0: none

@@ -22,7 +22,9 @@ fs::path picturesFolder(const fs::path& poFile) {
     return folder.replace_extension();
 }
 
-LoadOutcome loadTranslation(const LoadRequest& request) {
+namespace {
+
+LoadOutcome load(const LoadRequest& request, std::shared_ptr<const std::vector<ScriptEntry>>& script) {
     fs::path file = request.file;
     if (file.empty()) {
         const auto found = translationFor(request.language, findTranslations(request.places));
@@ -45,7 +47,6 @@ LoadOutcome loadTranslation(const LoadRequest& request) {
     std::variant<Catalog, CatalogProblem> read = Catalog::read(file);
     if (auto* problem = std::get_if<CatalogProblem>(&read)) return *problem;
 
-    std::shared_ptr<const std::vector<ScriptEntry>> script = request.script;
     if (!script) {
         const auto path = GameFolder(request.gameRoot).find(QStringLiteral("datafile"));
         std::optional<LineReader> reader = path ? LineReader::open(*path) : std::nullopt;
@@ -60,10 +61,19 @@ LoadOutcome loadTranslation(const LoadRequest& request) {
                                   .arg(catalog->entryCount())};
     Loaded loaded;
     loaded.catalog = std::move(catalog);
-    loaded.script = std::move(script);
+    loaded.script = script;
     loaded.file = file;
     loaded.stamp = stamp.value_or(FileStamp{});
     return loaded;
+}
+
+}  // namespace
+
+LoadResult loadTranslation(const LoadRequest& request) {
+    LoadResult result;
+    result.script = request.script;
+    result.outcome = load(request, result.script);
+    return result;
 }
 
 }  // namespace tess::translation

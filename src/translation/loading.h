@@ -43,11 +43,16 @@ struct Loaded {
     bool unchanged = false;  // the file is still as it was last read: nothing to do
 };
 using LoadOutcome = std::variant<Loaded, CatalogProblem>;
+struct LoadResult {
+    LoadOutcome outcome;
+    // The script's entries, once read (kept for the next load even when this one failed).
+    std::shared_ptr<const std::vector<ScriptEntry>> script;
+};
 
 // Reads the script (unless given) and the translation. A translation made for another
 // game (almost none of its texts are lines of this script) is a problem too: it would
 // show the original everywhere and look broken.
-LoadOutcome loadTranslation(const LoadRequest& request);
+LoadResult loadTranslation(const LoadRequest& request);
 
 // Where a translation's replacement pictures are: a folder beside the PO file named as
 // the file without ".po" ("translations/en.po" -> "translations/en/").

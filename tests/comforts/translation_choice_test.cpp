@@ -153,12 +153,13 @@ TEST_F(TranslationChoiceTest, ASaveOrF5ReadsItAgainAndAMalformedSaveKeepsTheLast
     makeChoice();
     load([&] { choice->choose(translations / "en.po"); });
     // Watched: the file, and its folder (editors replace the file by a rename).
-    EXPECT_TRUE(choice->watcher().files().contains(QFile::decodeName((translations / "en.po").c_str())));
-    EXPECT_TRUE(choice->watcher().directories().contains(QFile::decodeName(translations.c_str())));
+    EXPECT_EQ(choice->watched(), (QStringList{QFile::decodeName((translations / "en.po").c_str()),
+                                              QFile::decodeName(translations.c_str())}));
     int changes = 0;
     QObject::connect(&form->translation(), &translation::ActiveTranslation::changed, [&] { ++changes; });
 
     // A save the watcher reports (the real one: an editor renames a new file over it).
+    ASSERT_TRUE(deliverUntil([&] { return choice->watching(); }));
     writePo(translations / "new.po", "SAVED");
     fs::rename(translations / "new.po", translations / "en.po");
     ASSERT_TRUE(deliverUntil([&] { return choice->settle.isActive(); }));
@@ -285,7 +286,7 @@ TEST_F(TranslationChoiceTest, TheChoiceIsRememberedForEachGameFolderAndTheComman
     // 日本語 chosen is remembered too.
     choice->chooseOriginal();
     EXPECT_EQ(ReaderPreferences().translationFor(game.path()), PathName{});
-    EXPECT_TRUE(choice->watcher().files().isEmpty());
+    EXPECT_TRUE(choice->watched().isEmpty());
 }
 
 TEST_F(TranslationChoiceTest, TheSettingsWindowListsJapaneseAndTheTranslationsFoundAndChoosesOne) {
