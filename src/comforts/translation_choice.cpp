@@ -151,6 +151,8 @@ void TranslationChoice::finished(unsigned generation, Why why, LoadResult result
     timeLimit.stop();
     if (auto* problem = std::get_if<CatalogProblem>(&outcome)) {
         notice_.show(problem->message(), kNoticeMs);
+        // Told once: until it is saved again, it is not read again (but on F5).
+        if (result.stamp) stamp_ = result.stamp;
         // A file named by the reader is watched even when it cannot be used yet, so that
         // fixing it is enough.
         if (!chosen_.empty()) watch(chosen_);

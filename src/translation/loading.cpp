@@ -24,7 +24,8 @@ fs::path picturesFolder(const fs::path& poFile) {
 
 namespace {
 
-LoadOutcome load(const LoadRequest& request, std::shared_ptr<const std::vector<ScriptEntry>>& script) {
+LoadOutcome load(const LoadRequest& request, std::shared_ptr<const std::vector<ScriptEntry>>& script,
+                 std::optional<FileStamp>& stamp) {
     fs::path file = request.file;
     if (file.empty()) {
         const auto found = translationFor(request.language, findTranslations(request.places));
@@ -35,7 +36,7 @@ LoadOutcome load(const LoadRequest& request, std::shared_ptr<const std::vector<S
         file = found->file;
     }
     const QString shown = PathName::shownName(file.filename().native());
-    const std::optional<FileStamp> stamp = stampOf(file);
+    stamp = stampOf(file);
     if (request.unchangedSince && stamp && *stamp == *request.unchangedSince) {
         Loaded same;
         same.script = request.script;
@@ -72,7 +73,7 @@ LoadOutcome load(const LoadRequest& request, std::shared_ptr<const std::vector<S
 LoadResult loadTranslation(const LoadRequest& request) {
     LoadResult result;
     result.script = request.script;
-    result.outcome = load(request, result.script);
+    result.outcome = load(request, result.script, result.stamp);
     return result;
 }
 

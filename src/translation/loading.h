@@ -47,6 +47,8 @@ struct LoadResult {
     LoadOutcome outcome;
     // The script's entries, once read (kept for the next load even when this one failed).
     std::shared_ptr<const std::vector<ScriptEntry>> script;
+    // The file as it was found, refused or not (a save not made since changes nothing).
+    std::optional<FileStamp> stamp;
 };
 
 // Reads the script (unless given) and the translation. A translation made for another

@@ -184,6 +184,11 @@ TEST_F(TranslationChoiceTest, ASaveOrF5ReadsItAgainAndAMalformedSaveKeepsTheLast
     EXPECT_EQ(firstLine(), QStringLiteral("SAVED1"));
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(notice().startsWith(QStringLiteral("en.po, line "))) << notice().toStdString();
+    // Told once: the folder changing again (an editor's backup beside it) says nothing more.
+    choice->notice().hide();
+    choice->fileSettled();
+    runHeld();
+    EXPECT_EQ(notice(), QString());
 
     // Mended, and F5: read again at once, through the comforts' key.
     writePo(translations / "en.po", "F5");
