@@ -159,11 +159,15 @@ void SettingsWindow::fillLanguages() {
     language->clear();
     language->addItem(QStringLiteral("日本語"));
     const std::filesystem::path& chosen = choice.chosen();
+    // Each translation's item holds its file as shown (its tip too) and as stored.
+    const auto add = [this](const QString& name, const std::filesystem::path& file) {
+        language->addItem(name, PathName{file}.shown());
+        language->setItemData(language->count() - 1, PathName{file}.stored(), Qt::UserRole + 1);
+        language->setItemData(language->count() - 1, PathName{file}.shown(), Qt::ToolTipRole);
+    };
     bool listed = chosen.empty();
     for (const translation::FoundTranslation& t : choice.found()) {
-        language->addItem(t.name, PathName{t.file}.shown());
-        language->setItemData(language->count() - 1, PathName{t.file}.stored(), Qt::UserRole + 1);
-        language->setItemData(language->count() - 1, PathName{t.file}.shown(), Qt::ToolTipRole);
+        add(t.name, t.file);
         if (t.file.lexically_normal() == chosen.lexically_normal()) {
             language->setCurrentIndex(language->count() - 1);
             listed = true;
@@ -172,9 +176,7 @@ void SettingsWindow::fillLanguages() {
     // A translation given on the command line or chosen before, from somewhere the
     // player does not look, is shown too.
     if (!listed) {
-        language->addItem(PathName::shownName(chosen.filename().native()), PathName{chosen}.shown());
-        language->setItemData(language->count() - 1, PathName{chosen}.stored(), Qt::UserRole + 1);
-        language->setItemData(language->count() - 1, PathName{chosen}.shown(), Qt::ToolTipRole);
+        add(PathName::shownName(chosen.filename().native()), chosen);
         language->setCurrentIndex(language->count() - 1);
     }
     refreshing_ = wasRefreshing;
