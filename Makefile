@@ -18,8 +18,10 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD)
 
+# `make run TRANSLATION=en` reads the demo in its English translation (a language code
+# found among the translations, or a .po file).
 run: build
-	$(BUILD)/tessaroon $(BUILD)/demo-game
+	$(BUILD)/tessaroon $(if $(TRANSLATION),--translation $(TRANSLATION)) $(BUILD)/demo-game
 
 # The program, its menu entry, icons, metainfo, manual page and README under PREFIX
 # (DESTDIR is honoured for staging).

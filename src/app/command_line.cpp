@@ -5,6 +5,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
 #include <system_error>
@@ -14,7 +15,8 @@ namespace tess {
 namespace {
 
 const char kUsage[] =
-    "[--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text] [--extract-text] [--help] "
+    "[--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text] [--extract-text] "
+    "[--translation FILE] [--help] "
     "[--version] "
     "[GAMEFOLDER]";
 
@@ -73,10 +75,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         QStringLiteral("extract-text"),
         QStringLiteral("Writes a translation template (.pot) of the game's text to standard output and ends, "
                        "without opening a window: tessaroon --extract-text GAMEFOLDER > tessaroon.pot"));
+    const QCommandLineOption translation(
+        QStringLiteral("translation"),
+        QStringLiteral("Reads the game's text in this translation (a gettext .po file) for this run, or in the "
+                       "language of this code among the translations found (en; ja: the game's own Japanese)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the version and ends."));
-    parser.addOptions({scale, fullScreen, soundFont, chooseFolder, printText, extractText, help, version});
+    parser.addOptions({scale, fullScreen, soundFont, chooseFolder, printText, extractText, translation, help, version});
     parser.addPositionalArgument(QStringLiteral("GAMEFOLDER"),
                                  QStringLiteral("The folder that holds the game's files (default: the "
                                                 "folder of this program when the game is there, else the "
@@ -130,6 +137,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (given.isEmpty() || !std::filesystem::is_regular_file(file.path, ec))
             return fail(QStringLiteral("--soundfont: no such file: '%1'.").arg(file.shown()));
         line.soundFont = PathName{std::filesystem::absolute(file.path, ec)};
+    }
+    if (parser.isSet(translation)) {
+        const QString given = parser.values(translation).constLast();
+        if (given.isEmpty()) return fail(QStringLiteral("--translation takes a .po file or a language code."));
+        const PathName file = rawPath(given, arguments, decoded);
+        std::error_code ec;
+        // A name of no file that reads as a language code ("en", "pt_BR") is one; anything
+        // else is a file, which the window reports on when it cannot be read (as it does a
+        // file chosen before and gone since).
+        static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]+)?(@\\w+)?$"));
+        if (!std::filesystem::exists(file.path, ec) && code.match(given).hasMatch())
+            line.translationLanguage = given;
+        else
+            line.translationFile = PathName{std::filesystem::absolute(file.path, ec)};
     }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1) return fail(QStringLiteral("only one game folder may be given."));

@@ -2,7 +2,7 @@
 #pragma once
 // The player's command line:
 //   tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text]
-//             [--extract-text] [--help] [--version] [GAMEFOLDER]
+//             [--extract-text] [--translation FILE] [--help] [--version] [GAMEFOLDER]
 // Read before anything else starts, so that --help, --version and a mistake answer on
 // the terminal without opening a window (or needing a display at all).
 
@@ -27,6 +27,10 @@ struct CommandLine {
     bool chooseFolder = false;                        // ask for the game folder again
     bool printText = false;  // each page's text on standard output, a line each
     bool extractText = false;  // the translators' template of the game's text on standard output, no window
+    // The translation to read the game in for this run: a PO file (made absolute), or a
+    // language code ("en"; "ja" for the game's own text) looked up among those found.
+    std::optional<PathName> translationFile;
+    QString translationLanguage;
 
     // Help and Version: what to print on standard output. Error: what is wrong and how
     // the command is used, for standard error.

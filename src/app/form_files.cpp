@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the form reads pictures and writes records in the game folder.
 #include "app/main_form.h"
+#include "app/design_art.h"
 #include "platform/seq_file.h"
 #include "scenario/scenario_error.h"
+#include "translation/replacement_pictures.h"
 
 #include <limits>
+#include <tuple>
 
 namespace tess {
 
@@ -13,6 +16,10 @@ QString MainForm::fullName(const QString& name) const {
 }
 
 std::optional<QImage> MainForm::tryLoadPicture(const QString& name) const {
+    // The translation's own picture of that name first (its title words, its buttons);
+    // one it lacks, or cannot show, is the game's.
+    if (translation_.active())
+        if (auto own = translation::replacementPicture(translation_.state().pictures, name)) return own;
     auto path = folder_.find(name);
     if (!path) return std::nullopt;
     const auto bytes = readFileBytes(*path);
@@ -43,6 +50,20 @@ void MainForm::showPictureFile(const QString& name) {
 void MainForm::setButtonPictureFile(ImageButton* button, const QString& name) {
     if (auto img = tryLoadPicture(name)) {
         button->setPicture(*img);
+        button->refresh();
+    }
+}
+
+void MainForm::titleButtonsFollowTranslation() {
+    // Made later, from the translation then active.
+    if (!designLoaded_) return;
+    const std::array<std::tuple<ImageButton*, QString, QString>, 3> buttons{{
+        {NewGameImage, QStringLiteral("\\Data\\NewGame.bmp"), QStringLiteral("はじめから")},
+        {LoadGameImage, QStringLiteral("\\Data\\loadGame.bmp"), QStringLiteral("つづきから")},
+        {EndImage, QStringLiteral("\\Data\\End.bmp"), QStringLiteral("おわり")},
+    }};
+    for (const auto& [button, file, words] : buttons) {
+        button->setPicture(tryLoadPicture(file).value_or(art::titleButton(words)));
         button->refresh();
     }
 }

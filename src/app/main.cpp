@@ -168,6 +168,12 @@ int main(int argc, char** argv) {
     // Keys, the wheel, skip, auto-advance, the backlog and the steps back.
     tess::Comforts comforts(form, tess::readAutoTiming(), &readRecord);
     comforts.listenToPads(pads);
+    // The language the game is read in: the command line's for this run, else the one
+    // chosen for this game before; read in the background.
+    std::optional<tess::TranslationArgument> translation;
+    if (options.translationFile) translation = tess::TranslationArgument{*options.translationFile, {}};
+    else if (!options.translationLanguage.isEmpty()) translation = tess::TranslationArgument{{}, options.translationLanguage};
+    comforts.translations().startWith(translation);
     device.startAfterFirstPaint(form.Picture1);
     // Qt's own texts (its message boxes' buttons) are not in the first window.
     tess::afterFirstPaint(form.Picture1, &form, [] { tess::useQtTranslations(); });

@@ -47,6 +47,7 @@ MainForm::MainForm(const GameFolder& folder, Media& media, QWidget* parent)
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     Form_Load();
+    connect(&translation_, &translation::ActiveTranslation::changed, this, &MainForm::titleButtonsFollowTranslation);
     // Nothing of the design pictures and pointers is seen before the title screen: they
     // are made once the window is up, or when first needed if that comes sooner. The
     // window's icon (a look through the icon theme, four sizes decoded) waits too: a

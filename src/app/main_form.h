@@ -288,6 +288,9 @@ private:
     // after the first paint or by whatever needs them first.
     void loadDesignPictures();
     bool designLoaded_ = false;
+    // The title's buttons again from the translation's pictures (or the game's) after a
+    // change of language.
+    void titleButtonsFollowTranslation();
 };
 
 }  // namespace tess

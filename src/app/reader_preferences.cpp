@@ -3,6 +3,8 @@
 
 #include "app/preferences.h"
 
+#include <QCryptographicHash>
+
 namespace tess {
 
 ReaderPreferences::ReaderPreferences() : file_(openPreferences()) {}
@@ -35,6 +37,23 @@ void ReaderPreferences::remember(const NumberPreference& p, int value) {
 void ReaderPreferences::remember(const ChoicePreference& p, int index) {
     if (index < 0 || std::size_t(index) >= p.names.size()) index = 0;
     rememberPreference(QLatin1String(p.key), QString::fromLatin1(p.names[std::size_t(index)]));
+}
+
+QString ReaderPreferences::translationKey(const std::filesystem::path& gameFolder) {
+    const std::string& path = gameFolder.native();
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArrayView(path.data(), qsizetype(path.size())), QCryptographicHash::Sha256).toHex();
+    return QLatin1String(translation.key) + QLatin1Char('/') + QString::fromLatin1(hash.left(16));
+}
+
+std::optional<PathName> ReaderPreferences::translationFor(const std::filesystem::path& gameFolder) const {
+    const QVariant value = file_->value(translationKey(gameFolder));
+    if (!value.isValid()) return std::nullopt;
+    return PathName::fromStored(value);
+}
+
+void ReaderPreferences::rememberTranslation(const std::filesystem::path& gameFolder, const PathName& file) {
+    rememberPreference(translationKey(gameFolder), file.path.empty() ? QVariant(QString()) : file.stored());
 }
 
 }  // namespace tess

@@ -9,10 +9,14 @@
 // or 0; a number that is no whole number; a choice by another name), reads as the
 // default; a number out of its range reads as the nearest end of it.
 
+#include "platform/path_name.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -61,11 +65,14 @@ public:
     static constexpr FlagPreference saveNotice{"notice/save", false};
     // The game folder chosen last (app/folder_choice.h).
     static constexpr StoredPreference gameFolder{"gameFolder"};
+    // The translation chosen for each game folder: a key of its own under this group,
+    // named by a hash of the folder's path, holding the PO file (empty: the original).
+    static constexpr StoredPreference translation{"translation"};
 
     // Every key above, for the tests' tables.
-    static constexpr std::array<const char*, 11> keys{
+    static constexpr std::array<const char*, 12> keys{
         scale.key,     fullScreen.key, fit.key,       resizable.key, skipAll.key,   autoPageMs.key,
-        autoCharMs.key, clipboard.key, speak.key,     saveNotice.key, gameFolder.key};
+        autoCharMs.key, clipboard.key, speak.key,     saveNotice.key, gameFolder.key, translation.key};
 
     // The preferences as the file holds them now (read once, here).
     ReaderPreferences();
@@ -75,11 +82,17 @@ public:
     bool flag(const FlagPreference& p) const;
     int number(const NumberPreference& p) const;
     int choice(const ChoicePreference& p) const;
+    // The translation chosen for the game in `gameFolder`: nothing when none was chosen
+    // there, an empty path for the game's own Japanese.
+    std::optional<PathName> translationFor(const std::filesystem::path& gameFolder) const;
 
     // Remembers one choice the reader made, at once (a number clamped into its range).
     static void remember(const FlagPreference& p, bool on);
     static void remember(const NumberPreference& p, int value);
     static void remember(const ChoicePreference& p, int index);
+    static void rememberTranslation(const std::filesystem::path& gameFolder, const PathName& file);
+    // The key a game folder's translation is kept under ("translation/<16 hex digits>").
+    static QString translationKey(const std::filesystem::path& gameFolder);
 
 private:
     std::unique_ptr<QSettings> file_;

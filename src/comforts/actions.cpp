@@ -39,6 +39,7 @@ const KeyBinding kKeys[] = {
     {Qt::Key_C, kNone, A::Clipboard},
     {Qt::Key_V, kNone, A::Speech},
     {Qt::Key_Comma, Qt::ControlModifier, A::Settings},
+    {Qt::Key_F5, kNone, A::ReloadTranslation},
     {Qt::Key_Plus, Qt::ControlModifier, A::ScaleUp},
     {Qt::Key_Equal, Qt::ControlModifier, A::ScaleUp},
     {Qt::Key_Minus, Qt::ControlModifier, A::ScaleDown},

@@ -35,6 +35,7 @@ enum class ReaderAction {
     Speech,         // reading aloud, on or off
     Clipboard,      // the page's text on the clipboard, on or off
     Settings,       // the settings window
+    ReloadTranslation,  // the chosen translation read again (a translator's save seen at once)
     FrameUp,        // the frame moved up (and the gallery's frame)
     FrameDown,
     FrameLeft,      // the frame moved left; the rooms' previous page

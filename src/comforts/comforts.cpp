@@ -18,6 +18,7 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
       textOut_(form, *this),
       windowInput_(form, *this),
       padControl_(form, *this),
+      translations_(form),
       saveNotice_(readSaveNotice()),
       skipTimer(pace_.skipTimer),
       autoTimer(pace_.autoTimer),
@@ -162,6 +163,8 @@ bool Comforts::act(const ReaderInput& input) {
     case A::Speech:
         if (!input.repeat) textOut_.setSpeakMode(input.set.value_or(!textOut_.speakMode()));
         return true;
+    case A::ReloadTranslation:
+        return !input.repeat && translations_.reload();
     default:  // the window's commands (isWindowCommand): its own shortcuts carry them out
         return false;
     }

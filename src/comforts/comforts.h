@@ -20,6 +20,7 @@
 #include "comforts/pad_control.h"
 #include "comforts/text_out.h"
 #include "comforts/text_window.h"
+#include "comforts/translation_choice.h"
 #include "comforts/window_input.h"
 
 #include <QObject>
@@ -65,6 +66,8 @@ public:
     History& history() { return history_; }
     TextOut& textOut() { return textOut_; }
     TextWindow& textWindow() { return textWindow_; }
+    // The translation the game is read in: found, chosen, loaded and loaded again (F5).
+    TranslationChoice& translations() { return translations_; }
     const History& history() const { return history_; }
     const Pace& pace() const { return pace_; }
     const TextOut& textOut() const { return textOut_; }
@@ -83,6 +86,7 @@ private:
     TextOut textOut_;
     WindowInput windowInput_;
     PadControl padControl_;
+    TranslationChoice translations_;
     bool saveNotice_ = false;
 
 public:

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tess {
 
@@ -75,6 +76,9 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     form->addRow(QString(), speak);
     saveNotice = new QCheckBox(tr("セーブしたことを知らせる"), this);
     form->addRow(QString(), saveNotice);
+    language = new QComboBox(this);
+    language->setObjectName(QStringLiteral("language"));
+    form->addRow(QStringLiteral("言語 / Language:"), language);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(tr("閉じる"));
@@ -112,6 +116,15 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     for (const SettingsBinding& binding : settingsBindings())
         connect(switchBox(binding.control), &QCheckBox::toggled, this, [this, binding](bool on) { setSwitch(binding, on); });
     connect(&comforts_, &Comforts::speakModeChanged, this, &SettingsWindow::refresh);
+    // The translations are looked for each time the window opens (a translator may have
+    // put a new one in place meanwhile); the list follows once they are known.
+    connect(&comforts_.translations(), &TranslationChoice::foundChanged, this, &SettingsWindow::fillLanguages);
+    connect(&comforts_.translations(), &TranslationChoice::loadFinished, this, &SettingsWindow::fillLanguages);
+    connect(language, &QComboBox::activated, this, [this](int index) {
+        const QString file = language->itemData(index).toString();
+        if (file.isEmpty()) comforts_.translations().chooseOriginal();
+        else comforts_.translations().choose(PathName::fromStored(language->itemData(index, Qt::UserRole + 1)).path);
+    });
     connect(pageMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
     connect(charMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
 }
@@ -138,6 +151,36 @@ void SettingsWindow::refresh() {
     speak->setChecked(comforts_.speakMode());
     saveNotice->setChecked(comforts_.saveNotice());
     refreshing_ = false;
+    fillLanguages();
+}
+
+void SettingsWindow::fillLanguages() {
+    const TranslationChoice& choice = comforts_.translations();
+    const bool wasRefreshing = std::exchange(refreshing_, true);
+    language->clear();
+    language->addItem(QStringLiteral("日本語"));
+    const std::filesystem::path& chosen = choice.chosen();
+    // Each translation's item holds its file as shown (its tip too) and as stored.
+    const auto add = [this](const QString& name, const std::filesystem::path& file) {
+        language->addItem(name, PathName{file}.shown());
+        language->setItemData(language->count() - 1, PathName{file}.stored(), Qt::UserRole + 1);
+        language->setItemData(language->count() - 1, PathName{file}.shown(), Qt::ToolTipRole);
+    };
+    bool listed = chosen.empty();
+    for (const translation::FoundTranslation& t : choice.found()) {
+        add(t.name, t.file);
+        if (t.file.lexically_normal() == chosen.lexically_normal()) {
+            language->setCurrentIndex(language->count() - 1);
+            listed = true;
+        }
+    }
+    // A translation given on the command line or chosen before, from somewhere the
+    // player does not look, is shown too.
+    if (!listed) {
+        add(PathName::shownName(chosen.filename().native()), chosen);
+        language->setCurrentIndex(language->count() - 1);
+    }
+    refreshing_ = wasRefreshing;
 }
 
 QCheckBox* SettingsWindow::switchBox(SettingsSwitch control) const {
@@ -182,6 +225,7 @@ void addSettingsItem(QMainWindow& window, QMenu& menu, Comforts& comforts, Windo
             (*open)->setAttribute(Qt::WA_DeleteOnClose);
         }
         (*open)->refresh();
+        comforts.translations().discover();
         (*open)->show();
         (*open)->raise();
         (*open)->activateWindow();

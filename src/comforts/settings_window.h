@@ -2,9 +2,9 @@
 #pragma once
 // One small window for the reader's own settings (環境設定): how the window is scaled
 // and fitted, the full screen, free resizing, what skipping passes, auto-advance's times,
-// the page's text on the clipboard and read aloud, a word on each save. Each
-// change takes effect at once and is remembered among the user's preferences, the same
-// ones the keys change.
+// the page's text on the clipboard and read aloud, a word on each save, the language the
+// game's text is read in. Each change takes effect at once and is remembered among the
+// user's preferences, the same ones the keys change.
 
 #include "comforts/actions.h"
 
@@ -42,10 +42,13 @@ public:
     QCheckBox* clipboard = nullptr;
     QCheckBox* speak = nullptr;
     QCheckBox* saveNotice = nullptr;
+    // 言語 / Language: 日本語 (no data), then each translation found (its file).
+    QComboBox* language = nullptr;
 
 private:
     void setSwitch(const SettingsBinding& binding, bool on);
     void applyTiming();
+    void fillLanguages();
     Comforts& comforts_;
     WindowScaling* scaling_;
     bool refreshing_ = false;

@@ -47,7 +47,10 @@ QString templateHeaderComment() {
                "A translation is wrapped by words to the text window; a line end (\\n)\n"
                "breaks the line there, and a line of only %1 starts a new page\n"
                "(the reader clicks to read on). A page that does not fit the window is\n"
-               "split by itself.")
+               "split by itself.\n"
+               "Pictures in a folder beside this file named as it without \".po\"\n"
+               "(en/Data/NewGame.bmp beside en.po) replace the game's of the same name.\n"
+               "The player reads this file again each time it is saved (or on F5).")
         .arg(QString::fromUtf16(kPageBreak));
 }
 

@@ -104,10 +104,40 @@ TEST_F(CommandLineTest, Table) {
             EXPECT_TRUE(line.text.startsWith(QStringLiteral("tessaroon: "))) << shown;
             EXPECT_TRUE(line.text.contains(QStringLiteral(
                 "usage: tessaroon [--scale N] [--fullscreen] [--soundfont FILE] [--choose-folder] [--print-text] "
-                "[--extract-text] [--help] [--version] [GAMEFOLDER]")))
+                "[--extract-text] [--translation FILE] [--help] [--version] [GAMEFOLDER]")))
                 << shown;
         }
     }
+}
+
+TEST_F(CommandLineTest, ATranslationIsAFileMadeAbsoluteOrALanguageCode) {
+    std::ofstream(dir.filePath(QStringLiteral("en")).toStdString()) << "";  // a file named like a code
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string file;      // made absolute; empty: none
+        const char* language;  // empty: none
+    } cases[] = {
+        {{"--translation", "fr", "game"}, "", "fr"},
+        {{"--translation=pt_BR"}, "", "pt_BR"},
+        {{"--translation", "ja"}, "", "ja"},
+        {{"--translation", "en"}, dir.filePath(QStringLiteral("en")).toStdString(), ""},  // the file wins
+        {{"--translation", "en.po"}, dir.filePath(QStringLiteral("en.po")).toStdString(), ""},  // missing: told later
+        {{"--translation", "/x/\x83\x65.po"}, "/x/\x83\x65.po", ""},  // its bytes kept
+        {{"game"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse(c.arguments);
+        EXPECT_EQ(line.outcome, Outcome::Run) << c.arguments[0] << line.text.toStdString();
+        EXPECT_EQ(line.translationFile, c.file.empty() ? std::nullopt : std::optional(PathName{c.file})) << c.arguments[0];
+        EXPECT_EQ(line.translationLanguage, QString::fromLatin1(c.language)) << c.arguments[0];
+    }
+    const CommandLine empty = parse({"--translation", ""});
+    QDir::setCurrent(here);
+    EXPECT_EQ(empty.outcome, Outcome::Error);
+    EXPECT_TRUE(empty.text.contains(QStringLiteral("--translation takes a .po file or a language code"))) << empty.text.toStdString();
+    EXPECT_TRUE(parse({"--help"}).text.contains(QStringLiteral("--translation <FILE>")));
 }
 
 TEST_F(CommandLineTest, TheSoundFontIsTheFileGivenMadeAbsoluteAndTheVersionIsTheProjects) {

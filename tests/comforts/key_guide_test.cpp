@@ -64,7 +64,7 @@ QRegularExpression doesWords(ReaderAction action) {
         {A::StepBack, "page back|turn the page"}, {A::Backlog, "backlog|last (200 )?pages"},
         {A::HideText, "hides? the text window"}, {A::Clipboard, "clipboard"}, {A::Speech, "aloud"},
         {A::Settings, "環境設定|settings window"}, {A::Screenshot, "screenshot"}, {A::FullScreen, "full screen"},
-        {A::Fit, "fitting"}, {A::ScaleUp, "scale"}, {A::ScaleDown, "scale"},
+        {A::Fit, "fitting"}, {A::ScaleUp, "scale"}, {A::ScaleDown, "scale"}, {A::ReloadTranslation, "translation"},
     };
     return QRegularExpression(QString::fromUtf8(words.at(action)), QRegularExpression::CaseInsensitiveOption);
 }
