@@ -59,13 +59,20 @@ public:
     static constexpr FlagPreference clipboard{"text/clipboard", false};
     static constexpr FlagPreference speak{"text/speak", false};
     static constexpr FlagPreference saveNotice{"notice/save", false};
+    // Reading a translation: the original shown under it (for learners), both sent to
+    // the clipboard and --print-text, and the translator's view (lines not translated
+    // marked, the key that names an entry's context).
+    static constexpr FlagPreference bilingual{"translation/bilingual", false};
+    static constexpr FlagPreference sendBoth{"translation/sendBoth", false};
+    static constexpr FlagPreference translatorView{"translation/translatorView", false};
     // The game folder chosen last (app/folder_choice.h).
     static constexpr StoredPreference gameFolder{"gameFolder"};
 
     // Every key above, for the tests' tables.
-    static constexpr std::array<const char*, 11> keys{
+    static constexpr std::array<const char*, 14> keys{
         scale.key,     fullScreen.key, fit.key,       resizable.key, skipAll.key,   autoPageMs.key,
-        autoCharMs.key, clipboard.key, speak.key,     saveNotice.key, gameFolder.key};
+        autoCharMs.key, clipboard.key, speak.key,     saveNotice.key, bilingual.key, sendBoth.key,
+        translatorView.key, gameFolder.key};
 
     // The preferences as the file holds them now (read once, here).
     ReaderPreferences();

@@ -117,10 +117,16 @@ private:
 
 // The text window's page as screen readers are given it (without the carriage returns
 // of its line ends).
+QString shownText(const QWidget* textWindow) {
+    if (auto* label = qobject_cast<const JapaneseLabel*>(textWindow)) return label->shownText();
+    return static_cast<const QLabel*>(textWindow)->text();
+}
+
 QString pageText(const QWidget* textWindow) {
     // (Without the blanks around it either: the title's text window is a run of
-    // ideographic spaces before the game's name.)
-    return static_cast<const QLabel*>(textWindow)->text().remove(QLatin1Char('\r')).trimmed();
+    // ideographic spaces before the game's name.) What it shows: the page in the language
+    // read.
+    return shownText(textWindow).remove(QLatin1Char('\r')).trimmed();
 }
 
 // The page on screen, as its own object (see PageAccessible).
@@ -472,7 +478,7 @@ void focusCell(PictureBox* area, int cell) {
 
 void announcePage(QWidget* textWindow, const QString& before) {
     if (!QAccessible::isActive() || !textWindow->isVisible()) return;
-    const QString now = static_cast<QLabel*>(textWindow)->text();
+    const QString now = shownText(textWindow);
     QAccessibleTextUpdateEvent changed(textWindow, 0, before, now);
     QAccessible::updateAccessibility(&changed);
     // The keyboard goes on being handled by the window; what is left focused is a control
