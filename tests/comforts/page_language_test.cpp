@@ -412,3 +412,84 @@ TEST_F(PageLanguage, TheReadRecordTheRequestsAndTheSavesAreTheSameInEveryLanguag
 
 }  // namespace
 }  // namespace tess::test
+
+namespace tess::test {
+namespace {
+
+// The whole English demo as a reader reads it, along each of the choices: every page in
+// the text window (its parts no wider and no taller than the window, every word whole,
+// in order), every caption fitted to its label.
+TEST(PageLanguageDemo, EveryPageOfTheEnglishDemoFitsTheTextWindow) {
+    const std::filesystem::path demo(TESSAROON_TEST_DEMO_GAME);
+    if (!std::filesystem::exists(demo / "translations/en.po")) GTEST_SKIP() << "no demo game in " << demo;
+    const auto english = Catalog::read(demo / "translations/en.po");
+    ASSERT_TRUE(std::holds_alternative<Catalog>(english));
+    auto catalog = std::make_shared<const Catalog>(std::get<Catalog>(english));
+
+    int pagesSeen = 0, partsSeen = 0, captionsSeen = 0;
+    for (const int take : {0, 1}) {
+        FormOverGame game;
+        std::filesystem::copy(demo, game.dir.path(), std::filesystem::copy_options::recursive);
+        game.open();
+        MainForm& form = *game.form;
+        form.SEFlag = form.VoiceFlag = form.BGMFlag = 1;
+        for (int i = 0; i < 3; ++i) form.Timer2_Timer();
+        ReadRecord read;
+        tess::Comforts comforts(form, AutoTiming{1500, 60}, &read);
+        auto script = LineReader::open(demo / "datafile");
+        form.translation().set({catalog, std::make_shared<const std::vector<ScriptEntry>>(translation::scriptEntries(*script)), {}, {}});
+        form.NewGameImage_Click();
+        const QRect area = form.Label1->contentsRect();
+        for (int step = 0; step < 400 && form.storyOpen() && !form.TitleMode; ++step) {
+            for (int i = 0; i < 100 && form.EffectKind != 0; ++i) form.Timer1_Timer();
+            const PageState page = form.capturePage();
+            if (page.choice) {
+                for (int i : {0, 1}) {
+                    ClickLabel* label = form.lblSel[std::size_t(i)];
+                    ASSERT_TRUE(label->showsOtherLines()) << label->text().toStdString();
+                    qreal height = -QFontMetricsF(label->otherLines().first().font).leading();
+                    for (const auto& row : label->otherLines()) {
+                        const QFontMetricsF m(row.font);
+                        EXPECT_LE(m.horizontalAdvance(row.text), label->contentsRect().width()) << row.text.toStdString();
+                        height += m.lineSpacing();
+                    }
+                    EXPECT_LE(height, label->contentsRect().height() + 1) << label->text().toStdString();
+                    ++captionsSeen;
+                }
+                form.lblSel_Click(take);
+                continue;
+            }
+            const tess::PageLanguage& language = comforts.pageLanguage();
+            if (language.part() == 0 && !page.pageText.trimmed().isEmpty() && !page.lineOffsets.empty()) {
+                ++pagesSeen;
+                EXPECT_TRUE(form.Label1->showsOtherLines()) << page.pageText.toStdString();
+                QStringList rows;
+                for (const auto& part : language.parts()) {
+                    ++partsSeen;
+                    qreal used = 0;
+                    for (const JapaneseLabel::ShownLine& row : part) {
+                        const QFontMetricsF m(row.font);
+                        EXPECT_LE(m.horizontalAdvance(row.text), area.width()) << row.text.toStdString();
+                        EXPECT_FALSE(translation::isJapanese(row.text)) << row.text.toStdString();
+                        used += std::ceil(m.lineSpacing());
+                        rows << row.text;
+                    }
+                    const QFontMetricsF last(part.last().font);
+                    EXPECT_LE(used - std::ceil(last.lineSpacing()) + last.height(), area.height());
+                }
+                // Every word whole and in its place: the rows are the translation again.
+                QStringList words;
+                for (const QString& line : language.pageText(page).split(u'\n'))
+                    if (!line.trimmed().isEmpty()) words << line;
+                EXPECT_EQ(rows.join(u' ').simplified(), words.join(u' ').simplified());
+            }
+            form.imgAhead_Click();
+        }
+    }
+    EXPECT_GT(pagesSeen, 20);
+    EXPECT_GT(captionsSeen, 0);
+    EXPECT_GE(partsSeen, pagesSeen);
+}
+
+}  // namespace
+}  // namespace tess::test
