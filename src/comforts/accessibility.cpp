@@ -30,8 +30,12 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && locked()) return QStringLiteral("？？？");
         if (t == QAccessible::Description && !captionOnOffer()) return QString();
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            // A caption as it is shown: in the language read, its rows one sentence again.
+            if (auto* caption = qobject_cast<JapaneseLabel*>(widget()); caption && caption->showsOtherLines())
+                return caption->shownText().replace(QLatin1Char('\n'), QLatin1Char(' '));
             if (auto* label = qobject_cast<QLabel*>(widget())) return label->text();
+        }
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {

@@ -7,10 +7,12 @@
 #include "app/text_pipe.h"
 #include "comforts/comforts.h"
 #include "support/form_fixture.h"
+#include "support/translation_of.h"
 #include "translation/catalog.h"
 #include "translation/layout.h"
 #include "translation/script_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -32,31 +34,6 @@ const QString kLong = QStringLiteral(
     "the lighthouse keeper counted the boats that had not yet come home, and there were still three of them out "
     "beyond the point when the first lamp of the evening was lit in the harbour master's window.");
 const QString kLongCaption = QStringLiteral("Yes, follow the narrow path down the cliff to the old boathouse by the water");
-
-QByteArray quoted(const QString& s) {
-    QByteArray out = "\"";
-    for (const char c : s.toUtf8()) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    return out + "\"";
-}
-
-// A PO file of the script's entries: the texts in `translated` translated, those in
-// `fuzzy` marked fuzzy, the rest left empty.
-QByteArray poFor(const std::vector<ScriptEntry>& entries, const std::map<QString, QString>& translated,
-                 const std::set<QString>& fuzzy, const char* language) {
-    QByteArray po = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Language: " +
-                    QByteArray(language) + "\\n\"\n\n";
-    for (const ScriptEntry& e : entries) {
-        const auto it = translated.find(e.text);
-        if (fuzzy.count(e.text)) po += "#, fuzzy\n";
-        po += "msgctxt " + quoted(e.context) + "\nmsgid " + quoted(e.text) + "\nmsgstr " +
-              quoted(it == translated.end() ? QString() : it->second) + "\n\n";
-    }
-    return po;
-}
 
 class PageLanguage : public FormTest {
 protected:
@@ -102,35 +79,26 @@ protected:
     void finishTransition() {
         for (int i = 0; i < 100 && form->EffectKind != 0; ++i) form->Timer1_Timer();
     }
-    std::vector<ScriptEntry> entries() const {
-        auto script = LineReader::open(game.path() / "datafile");
-        return translation::scriptEntries(*script);
-    }
-    ActiveTranslation::State stateOf(const QByteArray& po) const {
-        auto parsed = Catalog::parse(po.toStdString(), QStringLiteral("en.po"));
-        EXPECT_TRUE(std::holds_alternative<Catalog>(parsed));
-        return {std::make_shared<const Catalog>(std::get<Catalog>(std::move(parsed))),
-                std::make_shared<const std::vector<ScriptEntry>>(entries()),
-                {},
-                {}};
+    std::vector<ScriptEntry> entries() const { return scriptEntriesOf(game); }
+    ActiveTranslation::State stateOf(const std::map<QString, QString>& translated, const std::set<QString>& fuzzy,
+                                     const char* language) const {
+        return translationOf(game, translated, fuzzy, language);
     }
     // The fixture in English: the long page, the first caption, the ending; one line left
     // untranslated and one fuzzy, the second caption untranslated.
     ActiveTranslation::State english() const {
-        return stateOf(poFor(entries(),
-                             {{QStringLiteral("あさ。"), QStringLiteral("Morning.")},
+        return stateOf({{QStringLiteral("あさ。"), QStringLiteral("Morning.")},
                               {QStringLiteral("ながいページ。"), kLong},
                               {QStringLiteral("あいまいです。"), QStringLiteral("A guess.")},
                               {QStringLiteral("えらんで。"), QStringLiteral("Choose.")},
                               {QStringLiteral("はい"), kLongCaption},
                               {QStringLiteral("おわり。"), QStringLiteral("The end.")}},
-                             {QStringLiteral("あいまいです。")}, "en"));
+                             {QStringLiteral("あいまいです。")}, "en");
     }
     ActiveTranslation::State french() const {
-        return stateOf(poFor(entries(),
-                             {{QStringLiteral("あさ。"), QStringLiteral("Le matin.")},
-                              {QStringLiteral("ながいページ。"), QStringLiteral("Une page.")}},
-                             {}, "fr"));
+        return stateOf({{QStringLiteral("あさ。"), QStringLiteral("Le matin.")},
+                        {QStringLiteral("ながいページ。"), QStringLiteral("Une page.")}},
+                       {}, "fr");
     }
     bool choiceOnOffer() const { return form->capturePage().choice; }
     void advance() { form->imgAhead_Click(); finishTransition(); }
@@ -173,6 +141,7 @@ TEST_F(PageLanguage, ALongPageIsWrappedByWordsAndShownInPartsOneAdvanceEach) {
     form->translation().set(english());
     EXPECT_EQ(shown(), QStringLiteral("Morning."));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("あさ。\r\n"));  // the window's text is the script's
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->Label1)->text(QAccessible::Name), QStringLiteral("Morning."));
     const QImage japanese = [&] {
         form->translation().clear();
         return screen();
@@ -282,6 +251,8 @@ TEST_F(PageLanguage, CaptionsAreFittedToTheirLabelsAndToolsGetTheTextOnScreen) {
     EXPECT_GE(first->otherLines().size(), 2);
     EXPECT_LE(height - QFontMetricsF(first->otherLines().last().font).leading(), first->height() + 1);
     EXPECT_EQ(words.join(u' '), kLongCaption);
+    // A screen reader finds it as it is shown.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(first)->text(QAccessible::Name), kLongCaption);
     EXPECT_FALSE(form->lblSel[1]->showsOtherLines());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), kLongCaption + QStringLiteral("\nいいえ"));
 
