@@ -23,7 +23,7 @@ QColor ownColour(const QWidget* w) { return w->palette().color(w->foregroundRole
 
 }  // namespace
 
-PageLanguage::PageLanguage(MainForm& form, Comforts& comforts) : form_(form), comforts_(comforts) {
+PageLanguage::PageLanguage(MainForm& form, Comforts& comforts) : form_(form), comforts_(comforts), formAlive_(&form) {
     const ReaderPreferences prefs;
     bilingual_ = prefs.flag(ReaderPreferences::bilingual);
     sendBoth_ = prefs.flag(ReaderPreferences::sendBoth);
@@ -32,7 +32,10 @@ PageLanguage::PageLanguage(MainForm& form, Comforts& comforts) : form_(form), co
     connect(&form_.translation(), &translation::ActiveTranslation::changed, this, &PageLanguage::languageChanged);
 }
 
-PageLanguage::~PageLanguage() { form_.nextPartOfPage = nullptr; }
+PageLanguage::~PageLanguage() {
+    // (A window may go before its comforts.)
+    if (formAlive_) formAlive_->nextPartOfPage = nullptr;
+}
 
 QColor PageLanguage::markOf(LineStanding standing) {
     switch (standing) {

@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -84,6 +85,7 @@ private:
 
     MainForm& form_;
     Comforts& comforts_;
+    QPointer<MainForm> formAlive_;
     QList<QList<JapaneseLabel::ShownLine>> parts_;
     int part_ = 0;
     bool originalShown_ = false;

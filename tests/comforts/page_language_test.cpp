@@ -5,6 +5,7 @@
 // the text on screen, and nothing of the story's state touched by any of it.
 #include "app/reader_preferences.h"
 #include "app/text_pipe.h"
+#include "comforts/accessibility.h"
 #include "comforts/comforts.h"
 #include "support/form_fixture.h"
 #include "support/translation_of.h"
@@ -68,6 +69,8 @@ protected:
     void TearDown() override { comforts.reset(); }
 
     void startWithComforts() {
+        comforts.reset();  // they belong to the form that goes now
+        installAccessibleControls();  // (before the window, as the program does)
         start();
         form->SEFlag = form->VoiceFlag = form->BGMFlag = 1;
         toTitle();
