@@ -19,7 +19,70 @@ constexpr QChar kWideStandIn(0x4E00);
 
 }  // namespace
 
+void JapaneseLabel::showLines(QList<ShownLine> lines) {
+    lines_ = std::move(lines);
+    linesFor_ = text();
+    update();
+}
+
+bool JapaneseLabel::showsOtherLines() const { return !lines_.isEmpty() && linesFor_ == text(); }
+
+QString JapaneseLabel::shownText() const {
+    if (!showsOtherLines()) return text();
+    QStringList shown;
+    for (const ShownLine& line : lines_) shown << line.text;
+    return shown.join(QLatin1Char('\n'));
+}
+
+// Each line from the top left, wrapped at the label's width only if it must be (a
+// Latin line comes already wrapped; a Japanese one breaks as the window's text does),
+// none begun below the bottom.
+void JapaneseLabel::paintLines() {
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    QStyleOption opt;
+    opt.initFrom(this);
+    const QBrush own = opt.palette.brush(foregroundRole());
+    painter.setClipRect(area, Qt::IntersectClip);
+    qreal y = 0;
+    for (const ShownLine& shown : std::as_const(lines_)) {
+        if (y >= area.height()) break;
+        QString laid = shown.text;
+        laid.replace(kIdeographicSpace, kWideStandIn);
+        QTextLayout layout(laid, shown.font);
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        QList<QTextLayout::FormatRange> formats;
+        for (qsizetype i = 0; i < shown.text.size(); ++i) {
+            if (shown.text[i] != kIdeographicSpace) continue;
+            QTextLayout::FormatRange run;
+            run.start = int(i);
+            run.length = 1;
+            run.format.setForeground(Qt::transparent);
+            formats.append(run);
+        }
+        layout.setFormats(formats);
+        const qreal leading = QFontMetricsF(shown.font).leading();
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(qMax<qreal>(0, area.width()));
+            line.setPosition(QPointF(0, std::ceil(y)));
+            y = std::ceil(y) + line.height() + leading;
+        }
+        layout.endLayout();
+        painter.setPen(QPen(shown.colour.isValid() ? QBrush(shown.colour) : own, painter.pen().widthF()));
+        layout.draw(&painter, area.topLeft());
+    }
+}
+
 void JapaneseLabel::paintEvent(QPaintEvent* event) {
+    if (showsOtherLines()) {
+        paintLines();
+        return;
+    }
     // A one-line caption wider than its label (a choice's) ends at a whole character with
     // an ellipsis, instead of a character cut through at the label's edge. What fits is
     // drawn as Qt draws it.

@@ -198,6 +198,15 @@ public:
     const MediaState& devicesHold() const { return mediaKept_.state(); }
     // The lines of story text the page now holds, each as the read record knows it.
     const std::vector<std::uint64_t>& pageLines() const { return pageLines_; }
+    // Where in "datafile" each of those lines starts (the last lines of PageText, one
+    // each), and where the choice's two captions do: what a translation finds them by.
+    const std::vector<std::uint64_t>& pageLineOffsets() const { return pageOffsets_; }
+    const std::array<std::uint64_t, 2>& captionOffsets() const { return captionOffsets_; }
+
+    // A page shown in more parts than one (a translation longer than the text window)
+    // shows its next part on an advance instead of reading on: true when it did. Set by
+    // what shows the page in another language; unset, an advance always reads on.
+    std::function<bool()> nextPartOfPage;
 
 signals:
     // For the reader's comforts (backlog, auto-advance); nothing of the game listens.
@@ -232,6 +241,8 @@ private:
     void asReader(const std::function<void()>& body);
     int readerDepth_ = 0;
     std::vector<std::uint64_t> pageLines_;  // kept beside PageText by the page read
+    std::vector<std::uint64_t> pageOffsets_;
+    std::array<std::uint64_t, 2> captionOffsets_{};
 
     // What the reader's one action did, reported once it is over: every handler that
     // reads the story holds a StoryStep, and the outermost one says whether the story

@@ -63,6 +63,12 @@ public:
     static constexpr FlagPreference clipboard{"text/clipboard", false};
     static constexpr FlagPreference speak{"text/speak", false};
     static constexpr FlagPreference saveNotice{"notice/save", false};
+    // Reading a translation: the original shown under it (for learners), both sent to
+    // the clipboard and --print-text, and the translator's view (lines not translated
+    // marked, the key that names an entry's context).
+    static constexpr FlagPreference bilingual{"translation/bilingual", false};
+    static constexpr FlagPreference sendBoth{"translation/sendBoth", false};
+    static constexpr FlagPreference translatorView{"translation/translatorView", false};
     // The game folder chosen last (app/folder_choice.h).
     static constexpr StoredPreference gameFolder{"gameFolder"};
     // The translation chosen for each game folder: a key of its own under this group,
@@ -70,9 +76,10 @@ public:
     static constexpr StoredPreference translation{"translation"};
 
     // Every key above, for the tests' tables.
-    static constexpr std::array<const char*, 12> keys{
+    static constexpr std::array<const char*, 15> keys{
         scale.key,     fullScreen.key, fit.key,       resizable.key, skipAll.key,   autoPageMs.key,
-        autoCharMs.key, clipboard.key, speak.key,     saveNotice.key, gameFolder.key, translation.key};
+        autoCharMs.key, clipboard.key, speak.key,     saveNotice.key, bilingual.key, sendBoth.key,
+        translatorView.key, gameFolder.key, translation.key};
 
     // The preferences as the file holds them now (read once, here).
     ReaderPreferences();

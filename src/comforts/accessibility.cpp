@@ -32,8 +32,12 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && locked()) return QStringLiteral("？？？");
         if (t == QAccessible::Description && !captionOnOffer()) return QString();
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            // A caption as it is shown: in the language read, its rows one sentence again.
+            if (auto* caption = qobject_cast<JapaneseLabel*>(widget()); caption && caption->showsOtherLines())
+                return caption->shownText().replace(QLatin1Char('\n'), QLatin1Char(' '));
             if (auto* label = qobject_cast<QLabel*>(widget())) return label->text();
+        }
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
@@ -119,10 +123,16 @@ private:
 
 // The text window's page as screen readers are given it (without the carriage returns
 // of its line ends).
+QString shownText(const QWidget* textWindow) {
+    if (auto* label = qobject_cast<const JapaneseLabel*>(textWindow)) return label->shownText();
+    return static_cast<const QLabel*>(textWindow)->text();
+}
+
 QString pageText(const QWidget* textWindow) {
     // (Without the blanks around it either: the title's text window is a run of
-    // ideographic spaces before the game's name.)
-    return static_cast<const QLabel*>(textWindow)->text().remove(QLatin1Char('\r')).trimmed();
+    // ideographic spaces before the game's name.) What it shows: the page in the language
+    // read.
+    return shownText(textWindow).remove(QLatin1Char('\r')).trimmed();
 }
 
 // The page on screen, as its own object (see PageAccessible).
@@ -487,7 +497,7 @@ void focusCell(PictureBox* area, int cell) {
 
 void announcePage(QWidget* textWindow, const QString& before) {
     if (!QAccessible::isActive() || !textWindow->isVisible()) return;
-    const QString now = static_cast<QLabel*>(textWindow)->text();
+    const QString now = shownText(textWindow);
     QAccessibleTextUpdateEvent changed(textWindow, 0, before, now);
     QAccessible::updateAccessibility(&changed);
     // The keyboard goes on being handled by the window; what is left focused is a control

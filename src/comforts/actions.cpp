@@ -38,6 +38,8 @@ const KeyBinding kKeys[] = {
     {Qt::Key_H, kNone, A::HideText},
     {Qt::Key_C, kNone, A::Clipboard},
     {Qt::Key_V, kNone, A::Speech},
+    {Qt::Key_T, kNone, A::Original},
+    {Qt::Key_K, kNone, A::EntryContext},
     {Qt::Key_Comma, Qt::ControlModifier, A::Settings},
     {Qt::Key_F5, kNone, A::ReloadTranslation},
     {Qt::Key_Plus, Qt::ControlModifier, A::ScaleUp},

@@ -34,6 +34,8 @@ enum class ReaderAction {
     ScaleDown,      // the next smaller scale
     Speech,         // reading aloud, on or off
     Clipboard,      // the page's text on the clipboard, on or off
+    Original,       // the page between its translation and the original
+    EntryContext,   // the translator's view: the page's entries named (their msgctxt)
     Settings,       // the settings window
     ReloadTranslation,  // the chosen translation read again (a translator's save seen at once)
     FrameUp,        // the frame moved up (and the gallery's frame)

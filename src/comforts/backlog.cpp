@@ -27,16 +27,20 @@ void Backlog::push(Entry entry) {
     current_ = int(entries_.size()) - 1;
 }
 
-void Backlog::passed(const QString& text) {
+void Backlog::passed(const QString& text, const std::vector<std::uint64_t>& lines) {
     const QString shown = withoutLastLineEnds(text);
     if (shown.trimmed().isEmpty()) return;
-    push(Entry{shown, QString(), std::nullopt});
+    push(Entry{shown, QString(), std::nullopt, lines});
 }
 
-void Backlog::waiting(const PageState& page) { push(Entry{withoutLastLineEnds(page.pageText), QString(), page}); }
+void Backlog::waiting(const PageState& page) {
+    push(Entry{withoutLastLineEnds(page.pageText), QString(), page, page.lineOffsets});
+}
 
-void Backlog::chose(const QString& caption) {
-    if (current_ >= 0) entries_[std::size_t(current_)].chosen = caption;
+void Backlog::chose(const QString& caption, std::uint64_t offset) {
+    if (current_ < 0) return;
+    entries_[std::size_t(current_)].chosen = caption;
+    entries_[std::size_t(current_)].chosenOffset = offset;
 }
 
 void Backlog::clear() {
@@ -79,7 +83,7 @@ BacklogView::BacklogView(QWidget* parent) : QPlainTextEdit(parent) {
     hide();
 }
 
-void BacklogView::open(const Backlog& backlog) {
+void BacklogView::open(const Backlog& backlog, const EntryText& textOf, const EntryText& chosenOf) {
     shown_.clear();
     framed_ = -1;
     QStringList lines;
@@ -87,13 +91,14 @@ void BacklogView::open(const Backlog& backlog) {
     for (int i = 0; i <= backlog.current(); ++i) {
         const Backlog::Entry& entry = backlog.entries()[std::size_t(i)];
         QStringList own;
-        if (!entry.text.isEmpty()) own = QString(entry.text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+        const QString text = textOf ? withoutLastLineEnds(textOf(entry)) : entry.text;
+        if (!text.isEmpty()) own = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
         const bool voice = !entry.voice().isEmpty();
         if (voice) {
             if (own.isEmpty()) own << QString();
             own[0].prepend(QString(kVoiceMark) + QLatin1Char(' '));
         }
-        if (!entry.chosen.isEmpty()) own << QStringLiteral("　→ ") + entry.chosen;
+        if (!entry.chosen.isEmpty()) own << QStringLiteral("　→ ") + (chosenOf ? chosenOf(entry) : entry.chosen);
         if (own.isEmpty()) continue;
         if (!lines.isEmpty()) {
             lines << QString();  // a blank line between two pages

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,16 +22,18 @@ public:
         QString text;    // without its last line ends
         QString chosen;  // the caption taken at this page's choice
         std::optional<PageState> page;  // none for a page the story read on from at once
+        std::vector<std::uint64_t> lines;  // where the text's lines start in the script
+        std::uint64_t chosenOffset = 0;    // and the caption taken
         QString voice() const { return page ? page->voice : QString(); }
     };
 
     // A page the story read through without waiting.
-    void passed(const QString& text);
+    void passed(const QString& text, const std::vector<std::uint64_t>& lines = {});
     // The page the story now waits on. What came after the page on screen (pages left
     // by a step back) is dropped: the story goes on from here.
     void waiting(const PageState& page);
     // The caption taken at the page on screen.
-    void chose(const QString& caption);
+    void chose(const QString& caption, std::uint64_t offset = 0);
     void clear();
 
     const std::deque<Entry>& entries() const { return entries_; }
@@ -65,7 +68,10 @@ class BacklogView : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit BacklogView(QWidget* parent);
-    void open(const Backlog& backlog);
+    // Each entry's text and chosen caption as `textOf` and `chosenOf` give them (in the
+    // language read); as the backlog holds them without.
+    using EntryText = std::function<QString(const Backlog::Entry&)>;
+    void open(const Backlog& backlog, const EntryText& textOf = {}, const EntryText& chosenOf = {});
     // The entry the frame is on; -1 when none.
     int framed() const { return framed_; }
     void frame(int entry);

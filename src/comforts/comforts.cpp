@@ -14,6 +14,7 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
       navigation_(form, *this),
       pace_(form, *this, timing),
       textWindow_(form, *this),
+      pageLanguage_(form, *this),
       history_(form, *this, read),
       textOut_(form, *this),
       windowInput_(form, *this),
@@ -34,6 +35,8 @@ Comforts::Comforts(MainForm& form, AutoTiming timing, ReadRecord* read)
         textWindow_.show();
         navigation_.setChoiceOffered(false);
     });
+    // (The page is shown in its language before the history tells the tools of it.)
+    connect(&form_, &MainForm::pageWaiting, &pageLanguage_, &PageLanguage::pageWaiting);
     connect(&form_, &MainForm::pageWaiting, &history_, &History::pageWaiting);
     // A save shows nothing unless the reader asked for a word on it.
     connect(&form_, &MainForm::saved, this, [this](const QString& confirmation) {
@@ -165,6 +168,12 @@ bool Comforts::act(const ReaderInput& input) {
         return true;
     case A::ReloadTranslation:
         return !input.repeat && translations_.reload();
+    case A::Original:
+        if (input.repeat || !nav.inStory()) return false;
+        return pageLanguage_.toggleOriginal();
+    case A::EntryContext:
+        if (input.repeat || !nav.inStory()) return false;
+        return pageLanguage_.showContext();
     default:  // the window's commands (isWindowCommand): its own shortcuts carry them out
         return false;
     }

@@ -17,6 +17,7 @@
 #include "comforts/history.h"
 #include "comforts/navigation.h"
 #include "comforts/pace.h"
+#include "comforts/page_language.h"
 #include "comforts/pad_control.h"
 #include "comforts/text_out.h"
 #include "comforts/text_window.h"
@@ -68,6 +69,8 @@ public:
     TextWindow& textWindow() { return textWindow_; }
     // The translation the game is read in: found, chosen, loaded and loaded again (F5).
     TranslationChoice& translations() { return translations_; }
+    PageLanguage& pageLanguage() { return pageLanguage_; }
+    const PageLanguage& pageLanguage() const { return pageLanguage_; }
     const History& history() const { return history_; }
     const Pace& pace() const { return pace_; }
     const TextOut& textOut() const { return textOut_; }
@@ -82,6 +85,7 @@ private:
     Navigation navigation_;
     Pace pace_;
     TextWindow textWindow_;
+    PageLanguage pageLanguage_;
     History history_;
     TextOut textOut_;
     WindowInput windowInput_;

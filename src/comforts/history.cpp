@@ -22,7 +22,7 @@ History::History(MainForm& form, Comforts& comforts, ReadRecord* read)
     });
     connect(&form_, &MainForm::choiceTaken, this, [this](int index) {
         comforts_.navigation().setChoiceOffered(false);
-        backlog_.chose(form_.lblSel[index]->text());
+        backlog_.chose(form_.lblSel[index]->text(), form_.captionOffsets()[std::size_t(index)]);
     });
 }
 
@@ -32,11 +32,15 @@ const PageState* History::currentPage() const {
     return entry.page ? &*entry.page : nullptr;
 }
 
-void History::pageShown(const QString& text) { pending_ << text; }
+void History::pageShown(const QString& text) {
+    pending_ << text;
+    pendingLines_.push_back(form_.pageLineOffsets());
+}
 
 void History::storyStarted() {
     backlog_.clear();
     pending_.clear();
+    pendingLines_.clear();
     closeBacklog();
 }
 
@@ -54,9 +58,13 @@ void History::pageWaiting() {
             return;
         }
     }
-    if (!pending_.isEmpty() && pending_.back() == page.pageText) pending_.removeLast();
-    for (const QString& text : std::as_const(pending_)) backlog_.passed(text);
+    if (!pending_.isEmpty() && pending_.back() == page.pageText) {
+        pending_.removeLast();
+        pendingLines_.pop_back();
+    }
+    for (qsizetype i = 0; i < pending_.size(); ++i) backlog_.passed(pending_[i], pendingLines_[std::size_t(i)]);
     pending_.clear();
+    pendingLines_.clear();
     backlog_.waiting(page);
     // Read when every line of text it shows was shown before, wherever the story waited
     // then: a sound switched off makes it wait at more places, never on other text. A
@@ -82,6 +90,8 @@ bool History::restore(int entry) {
     comforts_.navigation().setChoiceOffered(e.page->choice);
     pageWasRead_ = true;
     pending_.clear();
+    pendingLines_.clear();
+    comforts_.pageLanguage().pageBack();
     comforts_.textOut().pageOnScreen(*e.page);
     return true;
 }
@@ -106,7 +116,9 @@ void History::openBacklog() {
     comforts_.pace().stopSkip();
     comforts_.textWindow().show();
     backlogView_->setGeometry(form_.Client->rect());
-    backlogView_->open(backlog_);
+    const PageLanguage& language = comforts_.pageLanguage();
+    backlogView_->open(backlog_, [&language](const Backlog::Entry& e) { return language.pageText(e.text, e.lines); },
+                       [&language](const Backlog::Entry& e) { return language.caption(e.chosen, e.chosenOffset); });
 }
 
 void History::closeBacklog() {

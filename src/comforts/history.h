@@ -51,6 +51,7 @@ private:
     ReadRecord* read_ = nullptr;
     bool pageWasRead_ = false;
     QStringList pending_;  // pages reported since the story last waited
+    std::vector<std::vector<std::uint64_t>> pendingLines_;  // and where their lines start
     Backlog backlog_;
     BacklogView* backlogView_ = nullptr;
 };

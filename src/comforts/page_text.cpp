@@ -13,7 +13,12 @@ QStringList linesOf(const QString& page) {
     return lines;
 }
 
-bool latin(QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); }
+// A letter or digit of an alphabet (Latin, Greek, Cyrillic), not of Japanese.
+bool latin(QChar c) { return c.unicode() < 0x2000 && c.isLetterOrNumber(); }
+// Where a sentence of a translation runs on from one line to the next: a line that ends
+// a word or a sentence, and one that begins a word or a quotation.
+bool endsLatin(QChar c) { return latin(c) || QStringView(u".,;:!?\"')]\u201D\u2019").contains(c); }
+bool beginsLatin(QChar c) { return latin(c) || QStringView(u"\"'([\u201C\u2018").contains(c); }
 
 }  // namespace
 
@@ -22,7 +27,7 @@ QString pageForTools(const QString& page) { return linesOf(page).join(QLatin1Cha
 QString pageAsOneLine(const QString& page) {
     QString line;
     for (const QString& part : linesOf(page)) {
-        if (!line.isEmpty() && !part.isEmpty() && latin(line.back()) && latin(part.front())) line += QLatin1Char(' ');
+        if (!line.isEmpty() && !part.isEmpty() && endsLatin(line.back()) && beginsLatin(part.front())) line += QLatin1Char(' ');
         line += part;
     }
     return line;

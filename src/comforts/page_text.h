@@ -13,7 +13,8 @@ namespace tess {
 QString pageForTools(const QString& page);
 
 // The page as one line: its lines joined as the sentence runs on, with a space only
-// between two lines whose meeting letters are both Latin letters or digits.
+// between two lines of Latin text (a translation) that meet between two words: never
+// between lines of Japanese.
 QString pageAsOneLine(const QString& page);
 
 // A choice's captions, one per line.

@@ -18,23 +18,15 @@ bool readClipboardMode() { return ReaderPreferences().flag(ReaderPreferences::cl
 
 bool readSpeakMode() { return ReaderPreferences().flag(ReaderPreferences::speak); }
 
-namespace {
-
 // The captions a choice page offers, and the page's text for tools (the captions at a
-// choice).
-QStringList offeredCaptions(const PageState& page) {
-    QStringList captions;
-    if (page.choice)
-        for (int i : {0, 1})
-            if (page.captionShown[i]) captions << page.captions[i];
-    return captions;
+// choice), in the language read.
+QStringList TextOut::offeredCaptions(const PageState& page) const {
+    return page.choice ? comforts_.pageLanguage().captions(page) : QStringList();
 }
 
-QString textForTools(const PageState& page) {
-    return page.choice ? captionsForTools(offeredCaptions(page)) : pageForTools(page.pageText);
+QString TextOut::textForTools(const PageState& page) const {
+    return page.choice ? captionsForTools(offeredCaptions(page)) : pageForTools(comforts_.pageLanguage().pageText(page));
 }
-
-}  // namespace
 
 TextOut::TextOut(MainForm& form, Comforts& comforts) : form_(form), comforts_(comforts) {
     speechWait.setSingleShot(true);
@@ -76,8 +68,17 @@ TextOut::TextOut(MainForm& form, Comforts& comforts) : form_(form), comforts_(co
 }
 
 void TextOut::printPagesTo(TextPipe& pipe) {
-    connect(&form_, &MainForm::pageShown, this,
-            [&pipe](const QString& page) { pipe.write(pageAsOneLine(page).toUtf8() + '\n'); });
+    // (The page read tells of a page while its lines are still the form's.)
+    connect(&form_, &MainForm::pageShown, this, [this, &pipe](const QString& page) {
+        pipe.write(pageAsOneLine(comforts_.pageLanguage().pageText(page, form_.pageLineOffsets())).toUtf8() + '\n');
+    });
+    // A choice as one line: its two captions, a tab between them.
+    connect(&form_, &MainForm::choiceOffered, this, [this, &pipe] {
+        QStringList captions;
+        for (int i : {0, 1})
+            captions << comforts_.pageLanguage().caption(form_.lblSel[std::size_t(i)]->text(), form_.captionOffsets()[std::size_t(i)]);
+        pipe.write(captions.join(QLatin1Char('\t')).toUtf8() + '\n');
+    });
 }
 
 void TextOut::pageOnScreen(const PageState& page) {
@@ -86,7 +87,7 @@ void TextOut::pageOnScreen(const PageState& page) {
 
     if (page.choice) announceChoice(form_.lblSel[0], captions);
     else if (!page.pageText.isEmpty()) announcePage(form_.Label1, shownBefore_);
-    shownBefore_ = form_.Label1->text();
+    shownBefore_ = form_.Label1->shownText();
 
     if (clipboardMode_ && !text.isEmpty()) QGuiApplication::clipboard()->setText(text);
     speakPage(page);
@@ -109,14 +110,21 @@ void TextOut::speakPage(const PageState& page) {
         return;
     }
     const QString text = textForTools(page);
-    if (text.isEmpty() || (page.position == spokenPage_ && page.choice == spokenChoice_)) return;
+    const QString language = comforts_.pageLanguage().toolsLanguage(page);
+    if (text.isEmpty() ||
+        (page.position == spokenPage_ && page.choice == spokenChoice_ && text == spokenText_))
+        return;
     spokenPage_ = page.position;
     spokenChoice_ = page.choice;
+    spokenText_ = text;
+    speech_.setLanguage(language);
     speech_.cancel();  // the page before is over
-    toSay_ = page.choice ? QCoreApplication::translate("tess::TextOut", "選択肢。") +
-                               offeredCaptions(page).join(
-                                   QCoreApplication::translate("tess::TextOut", "。", "between two choices read aloud"))
-                         : text;
+    toSay_ = !page.choice ? text
+             : language.isEmpty()
+                 ? QCoreApplication::translate("tess::TextOut", "選択肢。") +
+                       offeredCaptions(page).join(
+                           QCoreApplication::translate("tess::TextOut", "。", "between two choices read aloud"))
+                 : offeredCaptions(page).join(QStringLiteral(". "));
     voiceWait.reset();
     speechTick();
 }

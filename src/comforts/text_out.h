@@ -57,6 +57,8 @@ public:
 
 private:
     void speakPage(const PageState& page);
+    QStringList offeredCaptions(const PageState& page) const;
+    QString textForTools(const PageState& page) const;
     void speechFailed(const QString& reason);
     // The words on screen outside the story.
     QString statusLine() const;
@@ -70,6 +72,7 @@ private:
     QString toSay_;                     // waits for the page's own voice
     std::uint64_t spokenPage_ = ~0ull;  // the page said last (never twice)
     bool spokenChoice_ = false;
+    QString spokenText_;  // (the same page is said again in another language)
     QString shownBefore_;  // the text window's text before this page
 };
 

@@ -23,6 +23,7 @@ void MainForm::ShowChoices() {
         };
         for (int i : {0, 1}) {
             ChoiceTarget[i] = nextLine();
+            captionOffsets_[std::size_t(i)] = ScenarioFile ? ScenarioFile->position() : 0;
             lblSel[i]->setText(nextLine());
         }
         nextLine();  // the block's fifth line is never shown

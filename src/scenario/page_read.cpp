@@ -29,6 +29,7 @@ void MainForm::asReader(const std::function<void()>& body) {
 }
 
 void MainForm::imgAhead_Click() {
+    if (nextPartOfPage && !Ended && nextPartOfPage()) return;
     StoryStep step(*this);
     asReader([this] { readPages(false); });
 }
@@ -48,7 +49,10 @@ void MainForm::readPages(bool appendOnly) {
             PageText.clear();
             txtTell->clear();
         }
-        if (!appendOnly) pageLines_.clear();
+        if (!appendOnly) {
+            pageLines_.clear();
+            pageOffsets_.clear();
+        }
         std::optional<QString> command;
         bool pageChanged = false;
         while (ScenarioFile && !ScenarioFile->atEnd()) {
@@ -62,6 +66,7 @@ void MainForm::readPages(bool appendOnly) {
                 PageText += decodeCp932(raw.substr(0, kMaxLineBytes)) + QStringLiteral("\r\n");
                 pageChanged = true;
                 pageLines_.push_back(ReadRecord::lineKey(lineAt, raw));
+                pageOffsets_.push_back(lineAt);
             }
             if (!appendOnly) {
                 Label1->setVisible(true);
@@ -137,6 +142,7 @@ void MainForm::StartScenario() {
         if (!ScenarioFile) throw ScenarioError::unreadable(QStringLiteral("datafile"));
         // Text left on the page from before is no line of this script.
         pageLines_.clear();
+        pageOffsets_.clear();
         storyBegins();
         readPages(true);
     });

@@ -38,6 +38,8 @@ PageState MainForm::capturePage() const {
     page.position = ScenarioFile ? ScenarioFile->position() : 0;
     page.pageText = PageText;
     page.pageLines = pageLines_;
+    page.lineOffsets = pageOffsets_;
+    page.captionOffsets = captionOffsets_;
     page.shownText = Label1->text();
     page.textShown = Label1->isVisibleTo(this);
     page.tellShown = txtTell->isVisibleTo(this);
@@ -78,6 +80,8 @@ bool MainForm::restorePage(const PageState& page) {
     ScenarioFile->seek(page.position);
     PageText = page.pageText;
     pageLines_ = page.pageLines;
+    pageOffsets_ = page.lineOffsets;
+    captionOffsets_ = page.captionOffsets;
     txtTell->setPlainText(PageText);
     Label1->setText(page.shownText);
     Label1->setVisible(page.textShown);

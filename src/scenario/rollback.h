@@ -31,6 +31,7 @@ struct PageState {
     std::uint64_t position = 0;  // in the script
     QString pageText;            // the page as read (CR LF kept)
     std::vector<std::uint64_t> pageLines;  // its lines, as the read record knows them
+    std::vector<std::uint64_t> lineOffsets;  // where they start in the script
     QString shownText;           // what the text window shows
     bool textShown = false;
     bool tellShown = false;
@@ -39,6 +40,7 @@ struct PageState {
     std::array<bool, 2> choiceButtons{};
     std::array<bool, 2> captionShown{};
     std::array<QString, 2> captions;
+    std::array<std::uint64_t, 2> captionOffsets{};
     std::array<QString, 2> choiceTarget;
     int16_t savePoint = 0;
     bool midiOpen = false;

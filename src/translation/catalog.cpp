@@ -228,6 +228,7 @@ std::variant<Catalog, CatalogProblem> Catalog::parse(std::string_view bytes, con
         }
         QByteArray key(m.context ? m.context : "");
         key.append('\x04').append(id);
+        if (m.fuzzy && *m.translation) catalog.fuzzy_.insert(key);
         catalog.byKey_.insert(key, translation);
     });
     if (!read.opened) return wholeFile(name, QStringLiteral("cannot be read"));
@@ -248,6 +249,15 @@ std::optional<QString> Catalog::translate(const QString& context, const QString&
     if (auto it = byText_.constFind(id); it != byText_.cend() && !it->differ && !it->translation.isNull())
         return QString::fromUtf8(it->translation);
     return std::nullopt;
+}
+
+Catalog::Standing Catalog::standing(const ScriptEntry& entry) const {
+    const QByteArray key = entry.context.toUtf8() + '\x04' + entry.text.toUtf8();
+    if (auto it = byKey_.constFind(key); it != byKey_.cend()) {
+        if (!it->isNull()) return Standing::Translated;
+        return fuzzy_.contains(key) ? Standing::Fuzzy : Standing::Untranslated;
+    }
+    return translate(entry) ? Standing::Translated : Standing::Missing;
 }
 
 bool Catalog::isForAnotherGame(const std::vector<ScriptEntry>& script) const {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <filesystem>
 #include <optional>
@@ -51,6 +52,12 @@ public:
     std::optional<QString> translate(const QString& context, const QString& text) const;
     std::optional<QString> translate(const ScriptEntry& entry) const { return translate(entry.context, entry.text); }
 
+    // Where an entry stands, for the translator's view: the file holds it translated,
+    // marked fuzzy, not translated yet, or not at all (then it may still be found by its
+    // text alone, as translate() does).
+    enum class Standing { Translated, Fuzzy, Untranslated, Missing };
+    Standing standing(const ScriptEntry& entry) const;
+
     // The header's Language field ("en", "pt_BR"), empty when it has none.
     const QString& language() const { return language_; }
     int entryCount() const { return entries_; }
@@ -75,6 +82,7 @@ private:
     int translated_ = 0;
     QHash<QByteArray, QByteArray> byKey_;          // context, 0x04, text -> translation (null: none)
     QHash<QByteArray, TextTranslation> byText_;    // every entry's text
+    QSet<QByteArray> fuzzy_;                       // the keys of the entries marked fuzzy
 };
 
 }  // namespace tess::translation

@@ -124,7 +124,8 @@ TEST_F(Preferences, ReaderPreferencesReadDefaultsClampNumbersAndTakeOddValuesFor
         EXPECT_EQ(p.number(Prefs::autoPageMs), AutoTiming{}.pageMs);
         EXPECT_EQ(p.number(Prefs::autoCharMs), AutoTiming{}.charMs);
         for (const FlagPreference* f : {&Prefs::fullScreen, &Prefs::resizable, &Prefs::skipAll, &Prefs::clipboard,
-                                        &Prefs::speak, &Prefs::saveNotice})
+                                        &Prefs::speak, &Prefs::saveNotice, &Prefs::bilingual, &Prefs::sendBoth,
+                                        &Prefs::translatorView})
             EXPECT_FALSE(p.flag(*f)) << f->key;
     }
 

@@ -65,6 +65,7 @@ QRegularExpression doesWords(ReaderAction action) {
         {A::HideText, "hides? the text window"}, {A::Clipboard, "clipboard"}, {A::Speech, "aloud"},
         {A::Settings, "環境設定|settings window"}, {A::Screenshot, "screenshot"}, {A::FullScreen, "full screen"},
         {A::Fit, "fitting"}, {A::ScaleUp, "scale"}, {A::ScaleDown, "scale"}, {A::ReloadTranslation, "translation"},
+        {A::Original, "translation and the original"}, {A::EntryContext, "msgctxt"},
     };
     return QRegularExpression(QString::fromUtf8(words.at(action)), QRegularExpression::CaseInsensitiveOption);
 }

@@ -31,6 +31,10 @@ TEST(PageText, KeepsTheScriptsLinesAndDropsTheWindowsLineEnds) {
         {"ABC\r\n。DEF\r\n", "ABC\n。DEF", "ABC。DEF"},
         {"\r\n", "", ""},
         {"a\r\n\r\nb\r\n", "a\n\nb", "a b"},
+        // A translation's sentences run on from line to line.
+        {"by the sea.\r\nTalmo\r\n", "by the sea.\nTalmo", "by the sea. Talmo"},
+        {"today.\u201D\r\n\u201CKnock!\r\n", "today.\u201D\n\u201CKnock!", "today.\u201D \u201CKnock!"},
+        {"「おはよう」。\r\nABC\r\n", "「おはよう」。\nABC", "「おはよう」。ABC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);

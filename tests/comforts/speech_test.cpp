@@ -6,6 +6,7 @@
 #include "comforts/comforts.h"
 #include "comforts/settings_window.h"
 #include "support/form_fixture.h"
+#include "support/translation_of.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -297,10 +298,29 @@ TEST_F(ReadAloud, EachPageAndChoiceOnceInJapaneseAfterTheVoiceNeverWhileSkipping
                QTest::keyRelease(form.get(), Qt::Key_Control);
            },
            {ja + QStringLiteral("選択肢。はい。いいえ")}}}},
+        {"a translated page in the translation's language, its original (T) in Japanese",
+         {{[this] {
+               form->translation().set(translationOf(game, {{QStringLiteral("一ページ目"), QStringLiteral("Page one.")},
+                                                            {QStringLiteral("はい"), QStringLiteral("Yes")},
+                                                            {QStringLiteral("いいえ"), QStringLiteral("No")}}));
+               key(Qt::Key_V);
+           },
+           {QStringLiteral("en|Page one.")}},
+          {[this] { key(Qt::Key_T); }, {ja + QStringLiteral("一ページ目")}},
+          {[this] { key(Qt::Key_Space); }, {ja + QStringLiteral("二ページ目、声つき")}},
+          {[this] {
+               comforts->setSkipAll(true);
+               QTest::keyPress(form.get(), Qt::Key_Control, Qt::ControlModifier);
+               for (int i = 0; i < 8 && comforts->skipping(); ++i) comforts->skipTick();
+               QTest::keyRelease(form.get(), Qt::Key_Control);
+           },
+           // (The service says a sentence at a time.)
+           {QStringLiteral("en|Yes."), QStringLiteral("en| No")}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         startWithComforts();
+        form->translation().clear();
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(i);
             c.steps[i].action();

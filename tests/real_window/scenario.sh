@@ -194,11 +194,17 @@ kill -0 "$pid" 2>/dev/null && fail "the player did not quit from the menu"
 wait "$pid" || fail "the player exited with an error"
 tail -1 "$trace" | grep -q '^end$' || fail "the trace does not end with the program's end"
 grep -q '^mci Close MIDI1' "$trace" || fail "quitting did not close the music"
-# Every page read is one line of the story's text, and nothing else was printed.
+# Every page read is one line of the story's text, each choice one line of its two
+# captions (a tab between them), and nothing else was printed.
 story=$(iconv -f CP932 -t UTF-8 "$game/datafile" | tr -d '\r' | grep -v '^\.' | tr -d '\n')
 [ "$(wc -l < "$OUT/pages.txt")" -ge 5 ] || fail "only $(wc -l < "$OUT/pages.txt") pages printed"
+grep -q $'\t' "$OUT/pages.txt" || fail "no choice printed"
 while IFS= read -r line; do
-  [ -n "$line" ] && [[ "$story" == *"$line"* ]] || fail "printed '$line', which is no page of the story"
+  IFS=$'\t' read -r -a parts <<< "$line"
+  [ "${#parts[@]}" -le 2 ] || fail "printed '$line', more than a choice's two captions"
+  for part in "${parts[@]}"; do
+    [ -n "$part" ] && [[ "$story" == *"$part"* ]] || fail "printed '$line', which is no page of the story"
+  done
 done < "$OUT/pages.txt"
 # The pages read are kept for the player, not beside the game.
 compgen -G "$XDG_DATA_HOME/tessaroon/records/*/readtext.dat" > /dev/null || fail "no record of the text read"

@@ -35,6 +35,7 @@ struct Speech::Channel {
     bool quit = false;  // given up: nothing more is said, nothing more reported
     bool cancelWanted = false;
     std::optional<QByteArray> waiting;  // the one text waiting to be said
+    QByteArray language = "ja";         // and the language it is in
     int answerLimitMs = kAnswerLimitMs;
     // From the speech thread.
     Step step = Step::Connecting;
@@ -86,6 +87,7 @@ void speak(std::shared_ptr<Speech::Channel> channel) {
     Speech::Channel& c = *channel;
     QString failure;
     SPDConnection* connection = connectToService(failure, c.answerLimitMs);
+    QByteArray spoken = "ja";  // the language the connection is set to
     std::unique_lock lock(c.m);
     c.step = Step::Idle;
     if (!c.quit) c.report(connection != nullptr, failure);
@@ -93,11 +95,18 @@ void speak(std::shared_ptr<Speech::Channel> channel) {
         c.wake.wait(lock, [&c] { return c.quit || c.workPending(); });
         if (c.quit) break;
         const std::optional<QByteArray> text = std::exchange(c.waiting, std::nullopt);
+        const QByteArray language = c.language;
         c.cancelWanted = false;
         c.step = Step::Answering;
         c.stepSince = Clock::now();
         lock.unlock();
         bool answered = spd_cancel(connection) == 0;
+        if (answered && text && language != spoken) {
+            c.begin(Step::Answering);
+            // A language the service has no voice for is read in its default one.
+            spd_set_language(connection, language.constData());
+            spoken = language;
+        }
         if (answered && text) {
             c.begin(Step::Answering);
             answered = spd_say(connection, SPD_TEXT, text->constData()) >= 0;
@@ -173,8 +182,12 @@ void Speech::handOver(const std::function<void(Channel&)>& change) {
 void Speech::say(const QString& text) {
     if (text.trimmed().isEmpty()) return;
     const QByteArray utf8 = text.toUtf8();
-    handOver([&utf8](Channel& c) {
+    // The service names languages as RFC 1766 does ("pt-br"), a PO header as gettext
+    // does ("pt_BR").
+    const QByteArray language = language_.isEmpty() ? QByteArray("ja") : language_.toLower().replace(u'_', u'-').toUtf8();
+    handOver([&utf8, &language](Channel& c) {
         c.waiting = utf8;
+        c.language = language;
         c.cancelWanted = true;
     });
 }

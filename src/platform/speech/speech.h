@@ -41,6 +41,9 @@ public:
     void say(const QString& text);
     // Stops what is being said, and drops what waits.
     void cancel();
+    // The language what is said next is read in ("en", "pt_BR"); empty: Japanese.
+    void setLanguage(const QString& language) { language_ = language; }
+    const QString& language() const { return language_; }
 
     // Told on the window's thread: the service answered the first time after open(), and
     // the connection failed (the reason is for the reader). After a failure the
@@ -64,6 +67,7 @@ private:
     std::shared_ptr<Channel> channel_;
     int connectLimitMs_ = kConnectLimitMs;
     int answerLimitMs_ = kAnswerLimitMs;
+    QString language_;
 };
 
 }  // namespace tess
