@@ -228,6 +228,8 @@ TEST_F(CatalogTest, ThePlayerExtractsTheTemplateWithoutAWindow) {
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // A sanitized player reads the libraries' known leaks from the file the scripts give it.
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" TESSAROON_SOURCE_DIR "/tests/lsan.supp"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(TESSAROON_BINARY_DIR "/tessaroon"), {QStringLiteral("--extract-text"), game.qpath()});
     ASSERT_TRUE(p.waitForFinished(60000));
