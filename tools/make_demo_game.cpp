@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
         demo::writeEventPictures(root);
         demo::writeScreens(root);
         demo::writeButtons(root);
+        demo::writeEnglishButtons(root);
         demo::checkGame(root);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_demo_game: %s\n", e.what());

@@ -818,33 +818,51 @@ void writeScreens(const QString& root) {
     saveJpeg(root, QStringLiteral("data/題名.jpg"), drawTitle());
 }
 
-void writeButtons(const QString& root) {
+namespace {
+
+struct ButtonPicture {
+    const char* file;
+    QString japanese;
+    QString english;  // the English translation's own picture (the words screen readers say in English)
+    int style;        // 0 title, 1 locked, 2 load screen
+};
+
+const ButtonPicture kButtons[] = {
+    {"NewGame.bmp", QStringLiteral("ニューゲーム"), QStringLiteral("New game"), 0},
+    {"loadGame.bmp", QStringLiteral("ロード"), QStringLiteral("Load"), 0},
+    {"cgagain.bmp", QStringLiteral("CGモード"), QStringLiteral("CG gallery"), 0},
+    {"sceneagain.bmp", QStringLiteral("シーン回想"), QStringLiteral("Scene replay"), 0},
+    {"music.bmp", QStringLiteral("音楽鑑賞"), QStringLiteral("Music room"), 0},
+    {"anime.bmp", QStringLiteral("ムービー鑑賞"), QStringLiteral("Movie room"), 0},
+    {"End.bmp", QStringLiteral("おわり"), QStringLiteral("Quit"), 0},
+    {"hatena.bmp", QStringLiteral("？？？"), QString(), 1},
+    {"load1.bmp", QStringLiteral("ロード１"), QStringLiteral("Load 1"), 2},
+    {"load2.bmp", QStringLiteral("ロード２"), QStringLiteral("Load 2"), 2},
+    {"load3.bmp", QStringLiteral("ロード３"), QStringLiteral("Load 3"), 2},
+    {"load4.bmp", QStringLiteral("ロード４"), QStringLiteral("Load 4"), 2},
+    {"load5.bmp", QStringLiteral("ロード５"), QStringLiteral("Load 5"), 2},
+    {"load6.bmp", QStringLiteral("ロード６"), QStringLiteral("Load 6"), 2},
+    {"back.bmp", QStringLiteral("もどる"), QStringLiteral("Back"), 2},
+};
+
+void writeButtonSet(const QString& root, const QString& folder, bool english) {
     // (The captions are the words the player gives screen readers for these buttons.)
-    const ButtonStyle title{QColor(0xfd, 0xf3, 0xdc), QColor(0xe9, 0xc9, 0x8f), QColor(0x7a, 0x5a, 0x2a), QColor(0x2a, 0x1f, 0x3d)};
-    const ButtonStyle locked{QColor(0xdc, 0xdc, 0xdc), QColor(0xa4, 0xa4, 0xa8), QColor(0x60, 0x60, 0x66), QColor(0x50, 0x50, 0x58)};
-    const ButtonStyle load{QColor(0xe4, 0xf2, 0xff), QColor(0x9c, 0xc8, 0xee), QColor(0x2c, 0x5a, 0x8a), QColor(0x14, 0x24, 0x48)};
-    const struct {
-        const char* file;
-        QString caption;
-        const ButtonStyle& style;
-    } buttons[] = {
-        {"NewGame.bmp", QStringLiteral("ニューゲーム"), title},
-        {"loadGame.bmp", QStringLiteral("ロード"), title},
-        {"cgagain.bmp", QStringLiteral("CGモード"), title},
-        {"sceneagain.bmp", QStringLiteral("シーン回想"), title},
-        {"music.bmp", QStringLiteral("音楽鑑賞"), title},
-        {"anime.bmp", QStringLiteral("ムービー鑑賞"), title},
-        {"End.bmp", QStringLiteral("おわり"), title},
-        {"hatena.bmp", QStringLiteral("？？？"), locked},
-        {"load1.bmp", QStringLiteral("ロード１"), load},
-        {"load2.bmp", QStringLiteral("ロード２"), load},
-        {"load3.bmp", QStringLiteral("ロード３"), load},
-        {"load4.bmp", QStringLiteral("ロード４"), load},
-        {"load5.bmp", QStringLiteral("ロード５"), load},
-        {"load6.bmp", QStringLiteral("ロード６"), load},
-        {"back.bmp", QStringLiteral("もどる"), load},
+    const ButtonStyle styles[] = {
+        {QColor(0xfd, 0xf3, 0xdc), QColor(0xe9, 0xc9, 0x8f), QColor(0x7a, 0x5a, 0x2a), QColor(0x2a, 0x1f, 0x3d)},
+        {QColor(0xdc, 0xdc, 0xdc), QColor(0xa4, 0xa4, 0xa8), QColor(0x60, 0x60, 0x66), QColor(0x50, 0x50, 0x58)},
+        {QColor(0xe4, 0xf2, 0xff), QColor(0x9c, 0xc8, 0xee), QColor(0x2c, 0x5a, 0x8a), QColor(0x14, 0x24, 0x48)},
     };
-    for (const auto& b : buttons) saveBmp(root, QStringLiteral("data/") + b.file, drawButton(b.caption, b.style));
+    for (const ButtonPicture& b : kButtons) {
+        if (english && b.english.isEmpty()) continue;  // "？？？" reads the same in any language
+        saveBmp(root, folder + QLatin1String(b.file), drawButton(english ? b.english : b.japanese, styles[b.style]));
+    }
 }
+
+}  // namespace
+
+void writeButtons(const QString& root) { writeButtonSet(root, QStringLiteral("data/"), false); }
+
+// The English translation's pictures, beside its PO file under the game's names.
+void writeEnglishButtons(const QString& root) { writeButtonSet(root, QStringLiteral("translations/en/data/"), true); }
 
 }  // namespace demo

@@ -15,5 +15,7 @@ void writeScreens(const QString& root);
 
 // The 211 x 26 bitmaps of the title column and of the load menu.
 void writeButtons(const QString& root);
+// The same buttons in English, for the demo's English translation.
+void writeEnglishButtons(const QString& root);
 
 }  // namespace demo

@@ -89,6 +89,11 @@ void routeFluidSynthLog() {
             fluid_set_log_function(level, fluidMessage, nullptr);
         // A damaged SoundFont makes libinstpatch report through GLib:
         // "ipatch_container_init_iter: assertion ... failed".
+        // GLib takes one writer per process and aborts on a second: a process that holds
+        // this code twice (a test that also loads the built plugin) routes it once. GLib's
+        // table of names is the process's own, whichever copy asks.
+        if (g_quark_try_string("tessaroon-routes-glib-log") != 0) return;
+        g_quark_from_static_string("tessaroon-routes-glib-log");
         g_log_set_default_handler(glibMessage, nullptr);
         g_log_set_writer_func(glibStructured, nullptr, nullptr);
     });
