@@ -379,6 +379,18 @@ state.dat cannot be written.</translation>
         <source>環境設定…</source>
         <translation>Preferences…</translation>
     </message>
+    <message>
+        <source>訳文の下に原文も表示する</source>
+        <translation>Show the original under the translation</translation>
+    </message>
+    <message>
+        <source>クリップボードと --print-text に原文と訳文を両方送る</source>
+        <translation>Send both the original and the translation to the clipboard and --print-text</translation>
+    </message>
+    <message>
+        <source>翻訳者向けの表示 (未訳の行に印、K で項目名)</source>
+        <translation>Translator&apos;s view (untranslated lines marked, K names the entry)</translation>
+    </message>
 </context>
 <context>
     <name>tess::Speech</name>

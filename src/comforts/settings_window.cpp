@@ -79,6 +79,12 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
     language = new QComboBox(this);
     language->setObjectName(QStringLiteral("language"));
     form->addRow(QStringLiteral("言語 / Language:"), language);
+    bilingual = new QCheckBox(tr("訳文の下に原文も表示する"), this);
+    sendBoth = new QCheckBox(tr("クリップボードと --print-text に原文と訳文を両方送る"), this);
+    translatorView = new QCheckBox(tr("翻訳者向けの表示 (未訳の行に印、K で項目名)"), this);
+    form->addRow(QString(), bilingual);
+    form->addRow(QString(), sendBoth);
+    form->addRow(QString(), translatorView);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(tr("閉じる"));
@@ -125,6 +131,16 @@ SettingsWindow::SettingsWindow(QWidget* parent, Comforts& comforts, WindowScalin
         if (file.isEmpty()) comforts_.translations().chooseOriginal();
         else comforts_.translations().choose(PathName::fromStored(language->itemData(index, Qt::UserRole + 1)).path);
     });
+    // The page on screen is drawn again at once, as a change of language draws it.
+    connect(bilingual, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_) comforts_.pageLanguage().setBilingual(on);
+    });
+    connect(sendBoth, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_) comforts_.pageLanguage().setSendBoth(on);
+    });
+    connect(translatorView, &QCheckBox::toggled, this, [this](bool on) {
+        if (!refreshing_) comforts_.pageLanguage().setTranslatorView(on);
+    });
     connect(pageMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
     connect(charMs, &QSpinBox::valueChanged, this, &SettingsWindow::applyTiming);
 }
@@ -150,6 +166,9 @@ void SettingsWindow::refresh() {
     clipboard->setChecked(comforts_.clipboardMode());
     speak->setChecked(comforts_.speakMode());
     saveNotice->setChecked(comforts_.saveNotice());
+    bilingual->setChecked(comforts_.pageLanguage().bilingual());
+    sendBoth->setChecked(comforts_.pageLanguage().sendBoth());
+    translatorView->setChecked(comforts_.pageLanguage().translatorView());
     refreshing_ = false;
     fillLanguages();
 }

@@ -3,7 +3,7 @@
 // One small window for the reader's own settings (環境設定): how the window is scaled
 // and fitted, the full screen, free resizing, what skipping passes, auto-advance's times,
 // the page's text on the clipboard and read aloud, a word on each save, the language the
-// game's text is read in. Each change takes effect at once and is remembered among the
+// game's text is read in and how a translation is read. Each change takes effect at once and is remembered among the
 // user's preferences, the same ones the keys change.
 
 #include "comforts/actions.h"
@@ -44,6 +44,11 @@ public:
     QCheckBox* saveNotice = nullptr;
     // 言語 / Language: 日本語 (no data), then each translation found (its file).
     QComboBox* language = nullptr;
+    // How a translation is read: the original under it, both sent to the reader's tools,
+    // the translator's view.
+    QCheckBox* bilingual = nullptr;
+    QCheckBox* sendBoth = nullptr;
+    QCheckBox* translatorView = nullptr;
 
 private:
     void setSwitch(const SettingsBinding& binding, bool on);

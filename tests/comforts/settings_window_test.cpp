@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: reached from the end of the settings menu, it changes the comforts
 // and the window at once and remembers them; what the preferences hold is taken only
-// within what it offers. A save is confirmed beside the window.
+// within what it offers. A save is confirmed beside the window. How a translation is read
+// is chosen under the language.
 #include "app/scaling.h"
 #include "comforts/comforts.h"
 #include "comforts/settings_window.h"
 #include "support/form_fixture.h"
+#include "support/translation_of.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -174,6 +177,87 @@ TEST_F(ComfortSettings, TheSizesOfferedAreTheOnesTheScreenHolds) {
     EXPECT_TRUE(scaling->resizable());
     EXPECT_NE(form->minimumSize(), form->maximumSize());
     EXPECT_EQ(stored(QStringLiteral("window/resizable")).toBool(), true);
+}
+
+// Under the language, how a translation is read: each box, ticked, changes the page on
+// screen or what the tools are sent at once, and is remembered; unticked, the page and
+// the tools have the translation alone, unmarked.
+TEST_F(ComfortSettings, TheWaysOfReadingATranslationAreTickedUnderTheLanguage) {
+    game.script({QStringLiteral("あさ。"), QStringLiteral("."), QStringLiteral("よる。"), QStringLiteral("."),
+                 QStringLiteral("まだです。"), QStringLiteral("."), QStringLiteral(".E")});
+    run();
+    form->Timer2_Timer();
+    form->Timer2_Timer();
+    form->Timer2_Timer();
+    form->NewGameImage_Click();
+    form->translation().set(
+        translationOf(game, {{QStringLiteral("あさ。"), QStringLiteral("Morning.")}, {QStringLiteral("よる。"), QStringLiteral("Night.")}}));
+    comforts->setClipboardMode(true);
+    const auto advance = [&] {
+        form->imgAhead_Click();
+        for (int i = 0; i < 100 && form->EffectKind != 0; ++i) form->Timer1_Timer();
+    };
+    const auto rows = [&] {
+        QStringList texts;
+        for (const auto& row : form->Label1->otherLines()) texts << row.text;
+        return texts;
+    };
+    form->config->actions().last()->trigger();
+    SettingsWindow* w = window();
+    ASSERT_NE(w, nullptr);
+
+    const struct {
+        QCheckBox* box;
+        const char* name;
+        const char* key;
+    } boxes[] = {{w->bilingual, "訳文の下に原文も表示する", "translation/bilingual"},
+                 {w->sendBoth, "クリップボードと --print-text に原文と訳文を両方送る", "translation/sendBoth"},
+                 {w->translatorView, "翻訳者向けの表示 (未訳の行に印、K で項目名)", "translation/translatorView"}};
+    for (const auto& c : boxes) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FALSE(c.box->isChecked());
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->role(), QAccessible::CheckBox);
+        EXPECT_EQ(box->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+    // Unticked: the translation alone, on screen and on the clipboard.
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Morning.")});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Morning."));
+
+    // The original under the translation, at once.
+    w->bilingual->click();
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Morning."), QStringLiteral("あさ。")}));
+    w->bilingual->click();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Morning.")});
+
+    // Both sent: the screen as it was, the next page's text sent original first.
+    w->sendBoth->click();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Morning.")});
+    advance();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Night.")});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("よる。\nNight."));
+    w->sendBoth->click();
+    advance();
+    // A page with nothing translated: the window's own text, unless the translator's view
+    // marks it.
+    EXPECT_EQ(page(), QStringLiteral("まだです。\r\n"));
+    EXPECT_FALSE(form->Label1->showsOtherLines());
+    w->translatorView->click();
+    ASSERT_TRUE(form->Label1->showsOtherLines());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("まだです。")});
+    EXPECT_EQ(form->Label1->otherLines()[0].colour, tess::PageLanguage::markOf(translation::LineStanding::Untranslated));
+
+    // Remembered, and shown ticked when the window opens at the next start.
+    w->bilingual->click();
+    for (const auto& c : boxes) EXPECT_EQ(stored(QString::fromUtf8(c.key)).toBool(), c.box != w->sendBoth) << c.key;
+    w->close();
+    comforts.reset();
+    comforts = std::make_unique<tess::Comforts>(*form, readAutoTiming());
+    SettingsWindow again(form.get(), *comforts, scaling.get());
+    EXPECT_TRUE(again.bilingual->isChecked());
+    EXPECT_FALSE(again.sendBoth->isChecked());
+    EXPECT_TRUE(again.translatorView->isChecked());
 }
 
 // A screen reader hears each list by the label beside it and with its chosen entry, given

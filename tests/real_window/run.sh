@@ -3,7 +3,8 @@
 # The built player in a real X window on a copy of the demo game, clicked as a player
 # would: title screen, new game, page by page to the first choice, one choice, then quit
 # from the menu. Screenshots are checked against the game's own pictures and kept in
-# $OUT for a person to look at.
+# $OUT for a person to look at. A third argument names another script of this folder to
+# run in the same way (reload: a translation read again while the game runs).
 set -euo pipefail
 
 player=$(realpath "$1")
@@ -30,4 +31,4 @@ export DISPLAY=":$(head -1 "$scratch/display")"
 # The unit tests run on the offscreen platform; this one needs the real X window.
 export QT_QPA_PLATFORM=xcb
 export OUT player demo
-bash "$here/scenario.sh"
+bash "$here/${3:-scenario}.sh"
