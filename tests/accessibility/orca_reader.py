@@ -231,7 +231,10 @@ for said_then in [[check_box('フルスクリーン')], [check_box('ウィンド
                   ['スキップ (Ctrl): panel.', '既読のみ.', 'selected radio button'],
                   ['オートの待ち時間 (A): 1500 ミリ秒 spin button.'], ['1文字ごとに: 60 ミリ秒 spin button.'],
                   [check_box('本文をクリップボードに送る (C)')], [check_box('本文を読み上げる (V)')],
-                  [check_box('セーブしたことを知らせる')], [button('閉じる')],
+                  [check_box('セーブしたことを知らせる')], ['言語 / Language: combo box.', '日本語.'],
+                  [check_box('訳文の下に原文も表示する')],
+                  [check_box('クリップボードと --print-text に原文と訳文を両方送る')],
+                  [check_box('翻訳者向けの表示 (未訳の行に印、K で項目名)')], [button('閉じる')],
                   ['ウィンドウの大きさ: combo box.', '1倍.']]:
     key('Tab', 'tab', *said_then)
 key('Escape', 'escape')
