@@ -144,6 +144,11 @@ void fill(TessMediaPlugin& out, Plugin* plugin) {
         else pads->setPadHandler([pad, context](PadEvent e) { pad(context, int32_t(e.action), e.pressed); });
     };
 
+    out.pads.set_up = [](void* self) -> int32_t {
+        PadInput* pads = of(self).media->pads();
+        return !pads || pads->setUpFinished();
+    };
+
     out.self = plugin;
     out.destroy = [](void* self) {
         Plugin* p = static_cast<Plugin*>(self);

@@ -20,7 +20,7 @@
 extern "C" {
 #endif
 
-#define TESS_MEDIA_ABI_VERSION 1u
+#define TESS_MEDIA_ABI_VERSION 2u
 #define TESS_MEDIA_STAMP_SYMBOL "tessaroon_media_stamp" /* const char[]: the plugin's build */
 #define TESS_MEDIA_OPEN_SYMBOL "tessaroon_media_open"   /* TessMediaOpen */
 
@@ -110,6 +110,9 @@ typedef struct TessPadInput {
      * go; null: nothing is called any more. */
     void (*set_pad_handler)(void* self, void (*pad)(void* context, int32_t action, int32_t pressed),
                             void* context);
+    /* Nonzero once the pads' background set-up has finished (what it did is seen by
+     * whoever reads this). */
+    int32_t (*set_up)(void* self);
 } TessPadInput;
 
 typedef struct TessMediaPlugin {

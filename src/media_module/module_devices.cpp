@@ -171,6 +171,11 @@ bool ModuleDevices::alert() {
     return d.alert(d.self) != 0;
 }
 
+bool ModulePads::setUpFinished() {
+    const TessPadInput& p = media_->plugin.pads;
+    return p.set_up(p.self) != 0;
+}
+
 ModulePads::~ModulePads() {
     if (handler_) setPadHandler({});
 }

@@ -77,6 +77,7 @@ public:
     explicit ModulePads(std::shared_ptr<OpenedMedia> media) : media_(std::move(media)) {}
     ~ModulePads() override;
     void setPadHandler(std::function<void(PadEvent)> handler) override;
+    bool setUpFinished() override;
 
 private:
     std::shared_ptr<OpenedMedia> media_;

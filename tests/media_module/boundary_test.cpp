@@ -129,8 +129,10 @@ TEST_F(MediaBoundary, APadsActionsReachTheirListenerOnceThePluginIsUp) {
     media.start();
     ASSERT_TRUE(waitFor([&] { return media.isReady(); }));
     ASSERT_TRUE(pads.arrived());
-    // (the plugin sets SDL's pads up on a thread of its own)
-    ASSERT_TRUE(waitFor([] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }));
+    // (the plugin sets SDL's pads up on a thread of its own: SDL is touched here only
+    // once that is over)
+    ASSERT_TRUE(waitFor([&] { return pads.setUpFinished(); }));
+    ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
     const int index = test::attachVirtualPad("boundary pad");
     ASSERT_GE(index, 0) << SDL_GetError();
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);

@@ -66,6 +66,7 @@ public:
     // Waits up to `limit` for the set-up thread (tests); true when it is done. The first
     // poll after it takes the pads already connected.
     bool waitUntilSetUp(std::chrono::milliseconds limit);
+    bool setUpFinished() override { return waitUntilSetUp(std::chrono::milliseconds(0)); }
 
 private:
     void setUp(const QString& mappings);  // on the set-up thread

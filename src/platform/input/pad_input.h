@@ -24,6 +24,9 @@ public:
     // Called on the UI thread with each action of a gamepad (none without one); an empty
     // handler hears nothing more.
     virtual void setPadHandler(std::function<void(PadEvent)> handler) = 0;
+    // Whether the pads' set-up in the background has finished; all it did (SDL's state)
+    // is then seen by the caller's thread.
+    virtual bool setUpFinished() { return true; }
 };
 
 // The pads of a plugin that comes up later: whoever listens before it is there hears
@@ -35,6 +38,7 @@ public:
     // The pads from now on; nothing: there will be none.
     void arrive(std::unique_ptr<PadInput> real);
     bool arrived() const { return real_ != nullptr; }
+    bool setUpFinished() override { return real_ && real_->setUpFinished(); }
 
 private:
     std::function<void(PadEvent)> handler_;
