@@ -145,7 +145,8 @@ TEST_F(PlayerLanguageTest, EnglishIsShownWithAnEnglishTranslationAndTheJapaneseC
 TEST_F(PlayerLanguageTest, AReloadOfTheSameLanguageChangesNothing) {
     chooseTranslation(QStringLiteral("en"));
     int changes = 0;
-    whenLanguageChanges(form.get(), [&changes] { ++changes; });
+    QObject watcher;  // (goes with `changes`: the tear-down changes the language again)
+    whenLanguageChanges(&watcher, [&changes] { ++changes; });
     ASSERT_EQ(changes, 1);  // (once at once)
     chooseTranslation(QStringLiteral("en_US"));
     EXPECT_EQ(changes, 1);
