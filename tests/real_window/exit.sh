@@ -6,6 +6,7 @@
 # the server, and again once it has given up on it and plays through SDL: each time the
 # process must be gone within half a second.
 set -euo pipefail
+. "$(dirname "$0")/player_window.sh"
 
 player=$(realpath "$1")
 demo=$(realpath "$2")
@@ -84,13 +85,8 @@ quit_after() {
   HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/share" TESSAROON_TRACE="$OUT/trace.log" \
     "$player" "$scratch/game" > "$OUT/player.log" 2>&1 &
   pid=$!
-  local wid=""
-  for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Tessaroon$' 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  local wid
+  wid=$(player_window "$pid")
   [ -n "$wid" ] || { cat "$OUT/player.log"; fail "no window"; }
   sleep "$1"
   local start ended

@@ -7,6 +7,7 @@
 # it. Then it is saved malformed: a notice comes, and the game reads on in the last good
 # translation.
 set -euo pipefail
+. "$(dirname "$0")/player_window.sh"
 
 scratch=$(mktemp -d)
 pid=""
@@ -56,13 +57,7 @@ read_on() {
 HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/share" TESSAROON_TRACE="$trace" \
   SDL_AUDIODRIVER=dummy "$player" --print-text --translation "$po" "$game" > "$OUT/pages.txt" 2> "$OUT/player.log" &
 pid=$!
-wid=""
-for _ in $(seq 300); do
-  wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Tessaroon$' 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+wid=$(player_window "$pid")
 [ -n "$wid" ] || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 cx=$X; cy=$((Y + HEIGHT - 601))   # the client area's origin on the screen
