@@ -5,10 +5,12 @@
 // round it prints the process's memory, threads and open files; at the end it checks
 // that nothing grew after the first round (memory by under 5 %, threads and files not
 // at all).
+#include "app/desktop_shell.h"
 #include "app/main_form.h"
 #include "comforts/comforts.h"
 #include "platform/game_folder.h"
 #include "platform/real_media.h"
+#include "platform/tracing_media.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,7 +136,9 @@ int main(int argc, char** argv) {
     std::ofstream(std::filesystem::path(copy.path().toStdString()) / "endlist.dat") << "4\r\n1\r\n1\r\n1\r\n1\r\n";
 
     tess::GameFolder folder(copy.path().toStdString());
-    tess::RealMedia media(folder);
+    tess::RealMedia devices(folder);
+    tess::DesktopShell shell(devices);
+    tess::TracingMedia media(devices, shell);
     MainForm form(folder, media);
     // As the player has them: the backlog keeps every page read.
     tess::Comforts comforts(form);
