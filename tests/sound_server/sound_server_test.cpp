@@ -562,63 +562,62 @@ TEST_F(SoundServerTest, PausesInSilenceLeaveNoClickOrGap) {
 // The stream's thread kept from the server longer than its margin, again and again, as
 // on a machine too busy for it (a source that holds up the mixing for 30 ms now and then):
 // the stream runs dry a few times, holds more each time, then runs dry no longer. Once
-// calm again it comes back down a step at a time.
+// calm again it comes back down a step at a time. (Not taken again on a stall: holding
+// more, the stream makes the sink play in larger blocks, which the monitor sees as late.)
 TEST_F(SoundServerTest, AStreamKeptWaitingHoldsMoreRatherThanRunDry) {
-    measure([&] {
-        class Stalling : public AudioSource {
-        public:
-            void mixInto(float*, int) override {
-                const auto now = Clock::now();
-                if (!stalling.load() || now - last_ < std::chrono::milliseconds(300)) return;
-                last_ = now;
-                while (Clock::now() - now < std::chrono::milliseconds(30)) {
-                }
+    class Stalling : public AudioSource {
+    public:
+        void mixInto(float*, int) override {
+            const auto now = Clock::now();
+            if (!stalling.load() || now - last_ < std::chrono::milliseconds(300)) return;
+            last_ = now;
+            while (Clock::now() - now < std::chrono::milliseconds(30)) {
             }
-            bool active() const override { return true; }
-            std::atomic<bool> stalling{true};
-
-        private:
-            Clock::time_point last_;  // the device thread's own
-        };
-        Stalling stall;
-        media->mixer().addSource(&stall);
-        playTheme();
-        const qint64 from = logSize();
-        runFor(8000);
-        const int grown = media->output()->serverLatencyMs();
-        const qint64 settledFrom = logSize();
-        runFor(4000);
-        const int held = media->output()->serverLatencyMs();
-        stall.stalling = false;
-        const QStringList settled = underruns(settledFrom);
-        const qsizetype atFirst = underruns(from).size() - settled.size();
-        std::printf("held up: ran dry %lld times in 8 s (then holding %d ms), %lld times in the next 4 s (%d ms)\n",
-                    static_cast<long long>(atFirst), grown, static_cast<long long>(settled.size()), held);
-        EXPECT_GE(atFirst, 2) << "30 ms without mixing did not make the stream run dry: this test shows nothing";
-        EXPECT_GT(grown, kServerLatencyMs) << "it ran dry again and again and did not ask for more";
-        EXPECT_LE(grown, kLongestServerLatencyMs);
-        EXPECT_LE(settled.size(), 1) << "it goes on running dry at " << held << " ms:\n" << settled.join('\n').toStdString();
-
-        // Calm, it comes down a step once kServerCalmSeconds have passed without running
-        // dry. A lone stall of the whole machine meanwhile (at most one is let pass) starts
-        // that time again, and may even ask for a step more first; every move is one step,
-        // and it ends below where it was held.
-        const qint64 calmFrom = logSize();
-        QList<int> moves;
-        int latency = held;
-        for (int waited = 0; waited < (3 * kServerCalmSeconds + 3) * 1000 && latency >= held; waited += 250) {
-            runFor(250);
-            const int now = media->output()->serverLatencyMs();
-            if (now != latency) moves << now - latency;
-            latency = now;
         }
-        const QStringList calmDry = underruns(calmFrom);
-        EXPECT_EQ(latency, held - kServerLatencyStepMs) << "calm again, it did not come down";
-        for (int move : moves) EXPECT_EQ(std::abs(move), kServerLatencyStepMs) << "it moved by more than a step";
-        EXPECT_LE(calmDry.size(), 1) << "coming down, it ran dry:\n" << calmDry.join('\n').toStdString();
-        if (calmDry.isEmpty()) EXPECT_EQ(moves, QList<int>{-kServerLatencyStepMs}) << "calm, it went up";
-        media->mixer().removeSource(&stall);
-    });
+        bool active() const override { return true; }
+        std::atomic<bool> stalling{true};
+
+    private:
+        Clock::time_point last_;  // the device thread's own
+    };
+    Stalling stall;
+    media->mixer().addSource(&stall);
+    playTheme();
+    const qint64 from = logSize();
+    runFor(8000);
+    const int grown = media->output()->serverLatencyMs();
+    const qint64 settledFrom = logSize();
+    runFor(4000);
+    const int held = media->output()->serverLatencyMs();
+    stall.stalling = false;
+    const QStringList settled = underruns(settledFrom);
+    const qsizetype atFirst = underruns(from).size() - settled.size();
+    std::printf("held up: ran dry %lld times in 8 s (then holding %d ms), %lld times in the next 4 s (%d ms)\n",
+                static_cast<long long>(atFirst), grown, static_cast<long long>(settled.size()), held);
+    EXPECT_GE(atFirst, 2) << "30 ms without mixing did not make the stream run dry: this test shows nothing";
+    EXPECT_GT(grown, kServerLatencyMs) << "it ran dry again and again and did not ask for more";
+    EXPECT_LE(grown, kLongestServerLatencyMs);
+    EXPECT_LE(settled.size(), 1) << "it goes on running dry at " << held << " ms:\n" << settled.join('\n').toStdString();
+
+    // Calm, it comes down a step once kServerCalmSeconds have passed without running
+    // dry. A lone stall of the whole machine meanwhile (at most one is let pass) starts
+    // that time again, and may even ask for a step more first; every move is one step,
+    // and it ends below where it was held.
+    const qint64 calmFrom = logSize();
+    QList<int> moves;
+    int latency = held;
+    for (int waited = 0; waited < (3 * kServerCalmSeconds + 3) * 1000 && latency >= held; waited += 250) {
+        runFor(250);
+        const int now = media->output()->serverLatencyMs();
+        if (now != latency) moves << now - latency;
+        latency = now;
+    }
+    const QStringList calmDry = underruns(calmFrom);
+    EXPECT_EQ(latency, held - kServerLatencyStepMs) << "calm again, it did not come down";
+    for (int move : moves) EXPECT_EQ(std::abs(move), kServerLatencyStepMs) << "it moved by more than a step";
+    EXPECT_LE(calmDry.size(), 1) << "coming down, it ran dry:\n" << calmDry.join('\n').toStdString();
+    if (calmDry.isEmpty()) EXPECT_EQ(moves, QList<int>{-kServerLatencyStepMs}) << "calm, it went up";
+    media->mixer().removeSource(&stall);
 }
 
 // A movie's sound mixed into the same stream: all of it heard, in one piece, while its
