@@ -326,12 +326,13 @@ protected:
     static constexpr int kToneRate = 22050;
     std::vector<std::int16_t> tone;
 
-    // Runs a measurement; when it fails and the machine stalled meanwhile, past what any
-    // stream's margin allows, the measurement was spoiled rather than the player's: it is
-    // taken again, on a fresh server stream, up to kAttempts times in all. A failure
-    // with the machine running steadily, or on the last attempt, is reported as it is.
+    // Runs a measurement; when it fails and the machine stalled meanwhile, for most of the
+    // stream's margin, the measurement was spoiled rather than the player's: it is taken
+    // again, on a fresh server stream, up to kAttempts times in all. A failure with the
+    // machine running steadily (the monitor then sees the sound 5 to 7 ms behind its pace
+    // at worst), or on the last attempt, is reported as it is.
     static constexpr int kAttempts = 3;
-    static constexpr double kStallMs = 30;
+    static constexpr double kStallMs = 20;
     void measure(const std::function<void()>& attempt) {
         for (int n = 1;; ++n) {
             ::testing::TestPartResultArray failures;
